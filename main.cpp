@@ -1,0 +1,290 @@
+// union-find: an interactive console demonstration of the disjoint-set
+// (union-find) structure.
+//
+// The user chooses how many nodes there are; every node starts in a group of
+// its own. The program lists the groups with their sizes, asks for two nodes
+// whose groups are to be merged, and repeats until one group remains. Groups
+// merge by size (the smaller tree goes under the root of the larger) and
+// every lookup compresses the path it walked.
+//
+// Build and run:  cmake -S . -B build && cmake --build build && build/union-find
+// Tracing build:  add -DUNION_FIND_TRACE=ON to the first cmake command.
+//
+// The dialogue goes to standard output; problems go to standard error, one
+// line each. Exit status: 0 when the dialogue completed, 1 when input ended
+// early, a number was refused fatally or output failed; an abort only if the
+// structure breaks its own guarantee.
+
+#include <charconv>
+#include <climits>
+#include <cstddef>
+#include <cstdlib>
+#include <iostream>
+#include <limits>
+#include <memory>
+#include <new>
+#include <string_view>
+
+#ifndef UNION_FIND_TRACE
+#define UNION_FIND_TRACE 0
+#endif
+
+// ---- The disjoint-set structure ----
+
+class UnionFind {
+ public:
+  int N;                             // number of nodes, fixed at construction
+  std::unique_ptr<int[]> parents;    // parent of each node; a root is its own parent
+  std::unique_ptr<int[]> groupSize;  // size of a root's group; 0 for every non-root
+  int groupCount;                    // number of groups: N, less one per merge
+  bool debug;                        // trace lookups and merges on standard output
+  int compareCount = 0;              // nodes examined by countGroups (wraps, never read)
+  int getParentCount;                // links followed by getGroup (wraps, never read)
+
+  // Builds n nodes, each the root of a group of one, and announces them.
+  // Throws std::bad_alloc, before writing anything, when the storage cannot
+  // be had; a negative n is such a count.
+  UnionFind(int n, bool _debug) : getParentCount(0) {
+    debug = _debug;
+    N = n;
+    groupCount = n;
+    parents = std::make_unique_for_overwrite<int[]>(static_cast<std::size_t>(n));
+    groupSize = std::make_unique_for_overwrite<int[]>(static_cast<std::size_t>(n));
+    std::cout << "UnionFind constructor: Creating " << n << " nodes " << std::endl;
+    for (int i = 0; i < n; ++i) {
+      parents[i] = i;
+      groupSize[i] = 1;
+    }
+  }
+
+  // Returns the number of roots, found by examining every node.
+  int countGroups() {
+    const int* const parent = parents.get();
+    int lcount = 0;
+    for (int i = 0; i < N; ++i) {
+      lcount += parent[i] == i;
+    }
+    // One count per node examined, added at once so the scan stays a tight
+    // loop; unsigned arithmetic lets the counter wrap instead of overflowing.
+    compareCount = static_cast<int>(static_cast<unsigned>(compareCount) + static_cast<unsigned>(N));
+    return lcount;
+  }
+
+  // Returns the root of a's group and points every node on the way at it.
+  int getGroup(int a) {
+    if (debug) {
+      std::cout << "Looking for node " << a << std::endl;
+    }
+    const int* const parent = parents.get();
+    int thisNode = a;
+    unsigned linksFollowed = 0;
+    while (parent[thisNode] != thisNode) {
+      ++linksFollowed;
+      thisNode = parent[thisNode];
+    }
+    getParentCount = static_cast<int>(static_cast<unsigned>(getParentCount) + linksFollowed);
+    doCompress(a, thisNode);
+    return thisNode;
+  }
+
+  // Points every node on the walk from a up to rootA (its root) at rootA.
+  void doCompress(int a, int rootA) {
+    int* const parent = parents.get();
+    int thisNode = a;
+    while (thisNode != rootA) {
+      const int temp = parent[thisNode];
+      // A node already pointing at the root is left alone: rewriting it would
+      // dirty its cache line for nothing, the costliest part of a lookup on a
+      // large structure.
+      if (temp != rootA) {
+        parent[thisNode] = rootA;
+      }
+      thisNode = temp;
+    }
+  }
+
+  // Merges the groups of a and b, the smaller root going under the larger
+  // (on a tie, a's root stays); returns the root of the merged group.
+  int unify(int a, int b) {
+    // On a large structure each step of a walk is a cache miss. Asking for
+    // b's parent link and then the first root's size early lets those misses
+    // overlap the walk before them instead of queueing behind it.
+    __builtin_prefetch(&parents[b]);
+    const int rootA = getGroup(a);
+    __builtin_prefetch(&groupSize[rootA]);
+    const int rootB = getGroup(b);
+    int result = rootA;
+    if (rootA == rootB) {
+      if (debug) {
+        std::cout << "Abort: " << a << " and " << b << " already have the same parent which is "
+                  << rootA << std::endl;
+      }
+    } else {
+      if (groupSize[rootA] < groupSize[rootB]) {
+        parents[rootA] = rootB;
+        groupSize[rootB] += groupSize[rootA];
+        groupSize[rootA] = 0;
+        result = rootB;
+      } else {
+        parents[rootB] = rootA;
+        groupSize[rootA] += groupSize[rootB];
+        groupSize[rootB] = 0;
+      }
+      --groupCount;
+    }
+    if (debug) {
+      std::cout << "unify(" << a << ", " << b << ") = " << result << std::endl;
+    }
+    return result;
+  }
+
+  // Whether a and b share a root; compresses both paths like getGroup.
+  bool isConnected(int a, int b) {
+    const int rootA = getGroup(a);
+    const int rootB = getGroup(b);
+    return rootA == rootB;
+  }
+
+  // Writes every node with its parent, in node order, on one line.
+  void printParents() {
+    std::cout << "printParents(id:parent): ";
+    for (int i = 0; i < N; ++i) {
+      std::cout << i << ':' << parents[i] << ", ";
+    }
+    std::cout << std::endl;
+  }
+
+  // Writes every root with its group size, in node order, on one line.
+  void printGroups() {
+    // A listing can run to 10^8 entries, and a scripted dialogue is mostly
+    // listings, so entries are formatted by hand into a fixed buffer that is
+    // handed to the stream whenever it is nearly full: the cost stays close
+    // to that of the bytes themselves and the memory stays bounded.
+    constexpr std::string_view heading = "printGroups(id:size): ";
+    constexpr int digits = std::numeric_limits<int>::digits10 + 1;
+    constexpr std::size_t longestEntry = 2 * digits + 3;  // "2147483647:2147483647, "
+    char buffer[1 << 16];
+    char* const end = buffer + sizeof buffer;
+    char* out = buffer + heading.copy(buffer, heading.size());
+    const int* const size = groupSize.get();
+    for (int x = 0; x < N; ++x) {
+      if (size[x] == 0) {
+        continue;
+      }
+      if (static_cast<std::size_t>(end - out) < longestEntry) {
+        std::cout << std::string_view(buffer, static_cast<std::size_t>(out - buffer));
+        out = buffer;
+      }
+      out = std::to_chars(out, out + digits, x).ptr;
+      *out++ = ':';
+      out = std::to_chars(out, out + digits, size[x]).ptr;
+      *out++ = ',';
+      *out++ = ' ';
+    }
+    std::cout << std::string_view(buffer, static_cast<std::size_t>(out - buffer)) << std::endl;
+  }
+};
+
+// ---- The dialogue ----
+
+int main() {
+  const bool debug = UNION_FIND_TRACE != 0;
+
+  // Every problem is reported the same way: one line on standard error.
+  const auto complain = [](auto&&... parts) {
+    ((std::cerr << "union-find: ") << ... << parts) << std::endl;
+  };
+  // Checked after each line end: once a write has failed, the dialogue stops
+  // rather than go on, or report success, with its output lost.
+  const auto outputLost = [&complain] {
+    if (std::cout.good()) {
+      return false;
+    }
+    complain("cannot write to standard output");
+    return true;
+  };
+
+  std::cout << "Union Find\n";
+  std::cout << "How many nodes would you like? ";
+  int N = 0;
+  std::cin >> N;
+  // A number beyond 32 bits fails the read and arrives as INT_MAX or INT_MIN;
+  // any other failed read leaves N at 0, an empty dialogue.
+  if (std::cin.fail() && (N == INT_MAX || N == INT_MIN)) {
+    complain("node count is not between 0 and ", INT_MAX);
+    return 1;
+  }
+  if (N < 0) {
+    complain("node count ", N, " is not between 0 and ", INT_MAX);
+    return 1;
+  }
+
+  enum class Read { number, ended, invalid };
+  // Reads one node number; on any failure node is left as it was.
+  const auto readNode = [](int& node) {
+    int value = 0;
+    if (std::cin >> value) {
+      node = value;
+      return Read::number;
+    }
+    // An overflowing number is bad input even when input ends right after it.
+    const bool overflowed = value == INT_MAX || value == INT_MIN;
+    return std::cin.eof() && !overflowed ? Read::ended : Read::invalid;
+  };
+
+  try {
+    UnionFind myUF(N, debug);
+    if (outputLost()) {
+      return 1;
+    }
+    int groups = 0;
+    while ((groups = myUF.countGroups()) >= 2) {
+      myUF.printGroups();
+      if (outputLost()) {
+        return 1;
+      }
+      std::cout << "What nodes two would you like to unify (between 0 & " << N - 1 << ") ? ";
+      int node1 = 0;
+      int node2 = 0;
+      Read read = readNode(node1);
+      if (read == Read::number) {
+        read = readNode(node2);
+      }
+      if (read == Read::ended) {
+        complain("input ended before all nodes were joined (", groups, " groups remain)");
+        return 1;
+      }
+      if (read == Read::invalid) {
+        // Skip the rest of the offending line and ask again for a whole pair.
+        std::cin.clear();
+        std::cin.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+        complain("expected two node numbers between 0 and ", N - 1);
+        continue;
+      }
+      if (node1 < 0 || node1 >= N || node2 < 0 || node2 >= N) {
+        const int refused = node1 < 0 || node1 >= N ? node1 : node2;
+        complain("node ", refused, " is not between 0 and ", N - 1);
+        continue;
+      }
+
+      std::cout << "Unifying " << node1 << " with " << node2 << "..." << std::endl;
+      myUF.unify(node1, node2);
+      // The merge must have joined the two groups; if it did not, the
+      // structure is broken and nothing it says can be trusted any more.
+      if (!myUF.isConnected(node1, node2)) {
+        complain("main(): isConnected() failed!");
+        std::abort();
+      }
+      if (outputLost()) {
+        return 1;
+      }
+    }
+    std::cout << "Done - all groups have nodes are part of the same group" << std::endl;
+    return outputLost() ? 1 : 0;
+  } catch (const std::bad_alloc&) {
+    // Only building the structure allocates: its two arrays, before it has
+    // written anything.
+    complain("cannot allocate storage for ", N, " nodes");
+    return 1;
+  }
+}
