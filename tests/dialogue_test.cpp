@@ -1,0 +1,279 @@
+// The dialogue as a user meets it: the built program run as a process, fed
+// standard input, its standard output compared byte for byte.
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <string_view>
+
+#include "program.h"
+
+namespace {
+
+using union_find_test::run;
+using union_find_test::sameTranscript;
+
+struct DialogueCase {
+  const char* name;
+  std::string_view input;
+  std::string_view transcript;  // standard output, exactly
+  int status;
+  bool complains;  // whether anything is written to standard error
+};
+
+// Prints a case by its name in the test list and in failure messages.
+void PrintTo(const DialogueCase& c, std::ostream* os) { *os << c.name; }
+
+// Raw string literals are laid out as the terminal shows them; note the
+// blanks that end several lines, and the prompts that the next output
+// follows on the same line because the program does not echo its input.
+const DialogueCase kCases[] = {
+    {"EmptyInput", "",
+     R"(Union Find
+How many nodes would you like? UnionFind constructor: Creating 0 nodes 
+Done - all groups have nodes are part of the same group
+)",
+     0, false},
+
+    {"ZeroNodes", "0\n",
+     R"(Union Find
+How many nodes would you like? UnionFind constructor: Creating 0 nodes 
+Done - all groups have nodes are part of the same group
+)",
+     0, false},
+
+    {"CountThatIsNotANumber", "many\n1 2\n",
+     R"(Union Find
+How many nodes would you like? UnionFind constructor: Creating 0 nodes 
+Done - all groups have nodes are part of the same group
+)",
+     0, false},
+
+    {"OneNode", "1\n",
+     R"(Union Find
+How many nodes would you like? UnionFind constructor: Creating 1 nodes 
+Done - all groups have nodes are part of the same group
+)",
+     0, false},
+
+    {"ThreeNodes", "3\n0 1\n1 2\n",
+     R"(Union Find
+How many nodes would you like? UnionFind constructor: Creating 3 nodes 
+printGroups(id:size): 0:1, 1:1, 2:1, 
+What nodes two would you like to unify (between 0 & 2) ? Unifying 0 with 1...
+printGroups(id:size): 0:2, 2:1, 
+What nodes two would you like to unify (between 0 & 2) ? Unifying 1 with 2...
+Done - all groups have nodes are part of the same group
+)",
+     0, false},
+
+    {"EveryNumberOnItsOwnLine", "3\n0\n1\n1\n2\n",
+     R"(Union Find
+How many nodes would you like? UnionFind constructor: Creating 3 nodes 
+printGroups(id:size): 0:1, 1:1, 2:1, 
+What nodes two would you like to unify (between 0 & 2) ? Unifying 0 with 1...
+printGroups(id:size): 0:2, 2:1, 
+What nodes two would you like to unify (between 0 & 2) ? Unifying 1 with 2...
+Done - all groups have nodes are part of the same group
+)",
+     0, false},
+
+    {"SignsLeadingZerosTabsAndBlankLines", "+3\n\t00 +1\n\n-0  0002",
+     R"(Union Find
+How many nodes would you like? UnionFind constructor: Creating 3 nodes 
+printGroups(id:size): 0:1, 1:1, 2:1, 
+What nodes two would you like to unify (between 0 & 2) ? Unifying 0 with 1...
+printGroups(id:size): 0:2, 2:1, 
+What nodes two would you like to unify (between 0 & 2) ? Unifying 0 with 2...
+Done - all groups have nodes are part of the same group
+)",
+     0, false},
+
+    {"PairInOneGroupChangesNothing", "2\n1 1\n0 1\n",
+     R"(Union Find
+How many nodes would you like? UnionFind constructor: Creating 2 nodes 
+printGroups(id:size): 0:1, 1:1, 
+What nodes two would you like to unify (between 0 & 1) ? Unifying 1 with 1...
+printGroups(id:size): 0:1, 1:1, 
+What nodes two would you like to unify (between 0 & 1) ? Unifying 0 with 1...
+Done - all groups have nodes are part of the same group
+)",
+     0, false},
+
+    {"LoneNodeJoinsTheLargerGroup", "4\n0 1\n3 0 2 3\n",
+     R"(Union Find
+How many nodes would you like? UnionFind constructor: Creating 4 nodes 
+printGroups(id:size): 0:1, 1:1, 2:1, 3:1, 
+What nodes two would you like to unify (between 0 & 3) ? Unifying 0 with 1...
+printGroups(id:size): 0:2, 2:1, 3:1, 
+What nodes two would you like to unify (between 0 & 3) ? Unifying 3 with 0...
+printGroups(id:size): 0:3, 2:1, 
+What nodes two would you like to unify (between 0 & 3) ? Unifying 2 with 3...
+Done - all groups have nodes are part of the same group
+)",
+     0, false},
+
+    {"InputAfterTheLastMergeIsLeftUnread", "2\n0 1\n7 7\nnot read\n",
+     R"(Union Find
+How many nodes would you like? UnionFind constructor: Creating 2 nodes 
+printGroups(id:size): 0:1, 1:1, 
+What nodes two would you like to unify (between 0 & 1) ? Unifying 0 with 1...
+Done - all groups have nodes are part of the same group
+)",
+     0, false},
+
+    {"NegativeCount", "-4\n0 1\n",
+     R"(Union Find
+How many nodes would you like? )",
+     1, true},
+
+    {"CountBeyond32Bits", "2147483648\n0 1\n",
+     R"(Union Find
+How many nodes would you like? )",
+     1, true},
+
+    {"NegativeCountBeyond32Bits", "-99999999999\n",
+     R"(Union Find
+How many nodes would you like? )",
+     1, true},
+
+    {"CountBeyond32BitsAtEndOfInput", "99999999999",
+     R"(Union Find
+How many nodes would you like? )",
+     1, true},
+
+    {"InputEndsBeforeOneGroupRemains", "3\n0 1\n",
+     R"(Union Find
+How many nodes would you like? UnionFind constructor: Creating 3 nodes 
+printGroups(id:size): 0:1, 1:1, 2:1, 
+What nodes two would you like to unify (between 0 & 2) ? Unifying 0 with 1...
+printGroups(id:size): 0:2, 2:1, 
+What nodes two would you like to unify (between 0 & 2) ? )",
+     1, true},
+
+    {"InputEndsBetweenTheTwoNodes", "3\n0 1\n2\n",
+     R"(Union Find
+How many nodes would you like? UnionFind constructor: Creating 3 nodes 
+printGroups(id:size): 0:1, 1:1, 2:1, 
+What nodes two would you like to unify (between 0 & 2) ? Unifying 0 with 1...
+printGroups(id:size): 0:2, 2:1, 
+What nodes two would you like to unify (between 0 & 2) ? )",
+     1, true},
+
+    {"InputEndsAfterASign", "3\n0 1\n2 -",
+     R"(Union Find
+How many nodes would you like? UnionFind constructor: Creating 3 nodes 
+printGroups(id:size): 0:1, 1:1, 2:1, 
+What nodes two would you like to unify (between 0 & 2) ? Unifying 0 with 1...
+printGroups(id:size): 0:2, 2:1, 
+What nodes two would you like to unify (between 0 & 2) ? )",
+     1, true},
+
+    {"TextInsteadOfANodeIsSkipped", "3\nzero one\n0 1\n1 2\n",
+     R"(Union Find
+How many nodes would you like? UnionFind constructor: Creating 3 nodes 
+printGroups(id:size): 0:1, 1:1, 2:1, 
+What nodes two would you like to unify (between 0 & 2) ? printGroups(id:size): 0:1, 1:1, 2:1, 
+What nodes two would you like to unify (between 0 & 2) ? Unifying 0 with 1...
+printGroups(id:size): 0:2, 2:1, 
+What nodes two would you like to unify (between 0 & 2) ? Unifying 1 with 2...
+Done - all groups have nodes are part of the same group
+)",
+     0, true},
+
+    // The first number of the pair was read, but the pair is dropped with
+    // the rest of its line, "0 1" included.
+    {"TextAfterTheFirstNodeDropsTheLine", "3\n2 x 0 1\n1 2\n0 2\n",
+     R"(Union Find
+How many nodes would you like? UnionFind constructor: Creating 3 nodes 
+printGroups(id:size): 0:1, 1:1, 2:1, 
+What nodes two would you like to unify (between 0 & 2) ? printGroups(id:size): 0:1, 1:1, 2:1, 
+What nodes two would you like to unify (between 0 & 2) ? Unifying 1 with 2...
+printGroups(id:size): 0:1, 1:2, 
+What nodes two would you like to unify (between 0 & 2) ? Unifying 0 with 2...
+Done - all groups have nodes are part of the same group
+)",
+     0, true},
+
+    {"NodeBeyond32BitsDropsTheLine", "3\n0 4294967296 1 2\n0 1\n1 2\n",
+     R"(Union Find
+How many nodes would you like? UnionFind constructor: Creating 3 nodes 
+printGroups(id:size): 0:1, 1:1, 2:1, 
+What nodes two would you like to unify (between 0 & 2) ? printGroups(id:size): 0:1, 1:1, 2:1, 
+What nodes two would you like to unify (between 0 & 2) ? Unifying 0 with 1...
+printGroups(id:size): 0:2, 2:1, 
+What nodes two would you like to unify (between 0 & 2) ? Unifying 1 with 2...
+Done - all groups have nodes are part of the same group
+)",
+     0, true},
+
+    // Bad input, not end of input: the pass starts over before the end is seen.
+    {"NodeBeyond32BitsAtEndOfInput", "3\n0 -99999999999",
+     R"(Union Find
+How many nodes would you like? UnionFind constructor: Creating 3 nodes 
+printGroups(id:size): 0:1, 1:1, 2:1, 
+What nodes two would you like to unify (between 0 & 2) ? printGroups(id:size): 0:1, 1:1, 2:1, 
+What nodes two would you like to unify (between 0 & 2) ? )",
+     1, true},
+
+    // A pair out of range is refused alone; the next pair on its line stays.
+    {"NodesOutOfRangeAreRefused", "3\n3 0 0 1\n-1 2 1 2\n",
+     R"(Union Find
+How many nodes would you like? UnionFind constructor: Creating 3 nodes 
+printGroups(id:size): 0:1, 1:1, 2:1, 
+What nodes two would you like to unify (between 0 & 2) ? printGroups(id:size): 0:1, 1:1, 2:1, 
+What nodes two would you like to unify (between 0 & 2) ? Unifying 0 with 1...
+printGroups(id:size): 0:2, 2:1, 
+What nodes two would you like to unify (between 0 & 2) ? printGroups(id:size): 0:2, 2:1, 
+What nodes two would you like to unify (between 0 & 2) ? Unifying 1 with 2...
+Done - all groups have nodes are part of the same group
+)",
+     0, true},
+
+    {"ExtremeNodesAreRefused", "2\n1 2147483647\n-2147483648 0\n1 0\n",
+     R"(Union Find
+How many nodes would you like? UnionFind constructor: Creating 2 nodes 
+printGroups(id:size): 0:1, 1:1, 
+What nodes two would you like to unify (between 0 & 1) ? printGroups(id:size): 0:1, 1:1, 
+What nodes two would you like to unify (between 0 & 1) ? printGroups(id:size): 0:1, 1:1, 
+What nodes two would you like to unify (between 0 & 1) ? Unifying 1 with 0...
+Done - all groups have nodes are part of the same group
+)",
+     0, true},
+};
+
+class DialogueTest : public ::testing::TestWithParam<DialogueCase> {};
+
+TEST_P(DialogueTest, TranscriptAndStatus) {
+  const DialogueCase& c = GetParam();
+  const auto result = run(c.input);
+  ASSERT_FALSE(result.timedOut);
+  EXPECT_TRUE(sameTranscript(c.transcript, result.out));
+  EXPECT_EQ(result.status, c.status);
+  EXPECT_EQ(!result.err.empty(), c.complains) << "standard error: " << result.err;
+  // Every complaint is one line in the program's own name.
+  std::istringstream lines(result.err);
+  for (std::string line; std::getline(lines, line);) {
+    EXPECT_EQ(line.rfind("union-find: ", 0), 0U) << line;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DialogueTest, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The public data set of 10 nodes in 2 components ends with its input, the
+// two components still apart.
+TEST(KnownAnswerTest, TinyDataSetEndsInTwoComponents) {
+  const auto result = run("10\n4 3\n3 8\n6 5\n9 4\n2 1\n8 9\n5 0\n7 2\n6 1\n1 0\n6 7\n");
+  EXPECT_EQ(result.status, 1);
+  const auto last = result.out.rfind("printGroups(id:size): ");
+  ASSERT_NE(last, std::string::npos);
+  EXPECT_TRUE(
+      sameTranscript("printGroups(id:size): 4:4, 6:6, \n"
+                     "What nodes two would you like to unify (between 0 & 9) ? ",
+                     std::string_view(result.out).substr(last)));
+  EXPECT_NE(result.err.find("2 groups remain"), std::string::npos) << result.err;
+}
+
+}  // namespace
