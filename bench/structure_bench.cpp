@@ -15,7 +15,7 @@
 #include <vector>
 
 #define main union_find_main
-#include "../main.cpp"
+#include "main.cpp"
 #undef main
 
 namespace {
