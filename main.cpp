@@ -11,9 +11,9 @@
 // Tracing build:  add -DUNION_FIND_TRACE=ON to the first cmake command.
 //
 // The dialogue goes to standard output; problems go to standard error, one
-// line each. Exit status: 0 when the dialogue completed, 1 when input ended
-// early, a number was refused fatally or output failed; an abort only if the
-// structure breaks its own guarantee.
+// line each. Exit status: 0 when the dialogue completed; 1 when the node
+// count is refused, input ends before one group remains or output cannot be
+// written; an abort only if the structure breaks its own guarantee.
 
 #include <charconv>
 #include <climits>
@@ -44,12 +44,13 @@ class UnionFind {
   // Builds n nodes, each the root of a group of one, and announces them.
   // Throws std::bad_alloc, before writing anything, when the storage cannot
   // be had; a negative n is such a count.
-  UnionFind(int n, bool _debug) : getParentCount(0) {
-    debug = _debug;
-    N = n;
-    groupCount = n;
-    parents = std::make_unique_for_overwrite<int[]>(static_cast<std::size_t>(n));
-    groupSize = std::make_unique_for_overwrite<int[]>(static_cast<std::size_t>(n));
+  UnionFind(int n, bool _debug)
+      : N(n),
+        parents(std::make_unique_for_overwrite<int[]>(static_cast<std::size_t>(n))),
+        groupSize(std::make_unique_for_overwrite<int[]>(static_cast<std::size_t>(n))),
+        groupCount(n),
+        debug(_debug),
+        getParentCount(0) {
     std::cout << "UnionFind constructor: Creating " << n << " nodes " << std::endl;
     for (int i = 0; i < n; ++i) {
       parents[i] = i;
@@ -90,15 +91,13 @@ class UnionFind {
   // Points every node on the walk from a up to rootA (its root) at rootA.
   void doCompress(int a, int rootA) {
     int* const parent = parents.get();
+    // The walk stops at the node that already points at the root: rewriting
+    // that link would dirty its cache line for nothing, the costliest part of
+    // a lookup on a large structure.
     int thisNode = a;
-    while (thisNode != rootA) {
+    while (parent[thisNode] != rootA) {
       const int temp = parent[thisNode];
-      // A node already pointing at the root is left alone: rewriting it would
-      // dirty its cache line for nothing, the costliest part of a lookup on a
-      // large structure.
-      if (temp != rootA) {
-        parent[thisNode] = rootA;
-      }
+      parent[thisNode] = rootA;
       thisNode = temp;
     }
   }
@@ -106,12 +105,7 @@ class UnionFind {
   // Merges the groups of a and b, the smaller root going under the larger
   // (on a tie, a's root stays); returns the root of the merged group.
   int unify(int a, int b) {
-    // On a large structure each step of a walk is a cache miss. Asking for
-    // b's parent link and then the first root's size early lets those misses
-    // overlap the walk before them instead of queueing behind it.
-    __builtin_prefetch(&parents[b]);
     const int rootA = getGroup(a);
-    __builtin_prefetch(&groupSize[rootA]);
     const int rootB = getGroup(b);
     int result = rootA;
     if (rootA == rootB) {
@@ -211,7 +205,7 @@ int main() {
   // A number beyond 32 bits fails the read and arrives as INT_MAX or INT_MIN;
   // any other failed read leaves N at 0, an empty dialogue.
   if (std::cin.fail() && (N == INT_MAX || N == INT_MIN)) {
-    complain("node count is not between 0 and ", INT_MAX);
+    complain("node count is beyond the range 0 to ", INT_MAX);
     return 1;
   }
   if (N < 0) {
@@ -231,6 +225,8 @@ int main() {
     const bool overflowed = value == INT_MAX || value == INT_MIN;
     return std::cin.eof() && !overflowed ? Read::ended : Read::invalid;
   };
+
+  const auto outOfRange = [N](int node) { return node < 0 || node >= N; };
 
   try {
     UnionFind myUF(N, debug);
@@ -261,9 +257,8 @@ int main() {
         complain("expected two node numbers between 0 and ", N - 1);
         continue;
       }
-      if (node1 < 0 || node1 >= N || node2 < 0 || node2 >= N) {
-        const int refused = node1 < 0 || node1 >= N ? node1 : node2;
-        complain("node ", refused, " is not between 0 and ", N - 1);
+      if (outOfRange(node1) || outOfRange(node2)) {
+        complain("node ", outOfRange(node1) ? node1 : node2, " is not between 0 and ", N - 1);
         continue;
       }
 
