@@ -109,6 +109,10 @@ Result run(std::string_view input, const Options& options) {
   if (outTarget != out.write) {
     close(outTarget);
   }
+  if (options.outputUnread) {
+    close(out.read);
+    out.read = -1;
+  }
   if (options.closeInput) {
     close(in.write);
     in.write = -1;

@@ -28,6 +28,7 @@ struct Result {
 struct Options {
   bool closeInput = false;                       // start with standard input closed, not a pipe
   bool outputToDevFull = false;                  // send standard output to /dev/full
+  bool outputUnread = false;                     // close the reading end of standard output
   std::optional<std::size_t> addressSpaceLimit;  // bytes, as `ulimit -v` sets
   std::chrono::milliseconds timeout = 20s;
 };

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include "program.h"
 
 namespace {
@@ -25,6 +27,13 @@ TEST(RobustnessTest, OutputThatCannotBeWrittenEndsWithStatusOne) {
     EXPECT_NE(result.err.find("union-find: "), std::string::npos) << result.err;
     EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << "one message: " << result.err;
   }
+}
+
+TEST(RobustnessTest, AReaderThatGoesAwayEndsTheProgramLikeAnyFilter) {
+  Options options;
+  options.outputUnread = true;
+  const auto result = run("3\n0 1\n1 2\n", options);
+  EXPECT_EQ(result.status, 128 + SIGPIPE);
 }
 
 TEST(RobustnessTest, ClosedInputIsAnEmptyDialogue) {
