@@ -19,6 +19,7 @@
 #include <climits>
 #include <cstddef>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <limits>
 #include <memory>
@@ -157,6 +158,35 @@ class UnionFind {
     constexpr std::string_view heading = "printGroups(id:size): ";
     constexpr int digits = std::numeric_limits<int>::digits10 + 1;
     constexpr std::size_t longestEntry = 2 * digits + 3;  // "2147483647:2147483647, "
+    // Most numbers in a listing are below 10^4: those are written from a
+    // table of digit pairs, the rest by std::to_chars.
+    static constexpr char pairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
+    const auto appendDecimal = [](char* out, int value) {
+      const auto putPair = [&out](int pair) {
+        std::memcpy(out, &pairs[2 * pair], 2);
+        out += 2;
+      };
+      if (value >= 10'000) {
+        return std::to_chars(out, out + digits, value).ptr;
+      }
+      const int high = value / 100;
+      const int low = value % 100;
+      if (high >= 10) {
+        putPair(high);
+      } else if (high > 0) {
+        *out++ = static_cast<char>('0' + high);
+      }
+      if (high > 0 || low >= 10) {
+        putPair(low);
+      } else {
+        *out++ = static_cast<char>('0' + low);
+      }
+      return out;
+    };
+
     char buffer[1 << 16];
     char* const end = buffer + sizeof buffer;
     char* out = buffer + heading.copy(buffer, heading.size());
@@ -169,9 +199,9 @@ class UnionFind {
         std::cout << std::string_view(buffer, static_cast<std::size_t>(out - buffer));
         out = buffer;
       }
-      out = std::to_chars(out, out + digits, x).ptr;
+      out = appendDecimal(out, x);
       *out++ = ':';
-      out = std::to_chars(out, out + digits, size[x]).ptr;
+      out = appendDecimal(out, size[x]);
       *out++ = ',';
       *out++ = ' ';
     }

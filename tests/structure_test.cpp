@@ -213,6 +213,29 @@ TEST_F(UnionFindTest, LongListingIsWrittenWhole) {
   EXPECT_EQ(listing, expected + "\n");
 }
 
+TEST_F(UnionFindTest, ListingWritesNumbersOfEveryLength) {
+  // Groups whose sizes, and so whose roots, cross every power of ten up to
+  // the five digits past which the listing formats numbers another way.
+  const std::vector<int> sizes = {1, 9, 10, 99, 100, 999, 1000, 9999, 10000, 12345, 1};
+  int nodes = 0;
+  for (const int size : sizes) {
+    nodes += size;
+  }
+  UnionFind uf(nodes, false);
+  std::string expected = "printGroups(id:size): ";
+  int root = 0;
+  for (const int size : sizes) {
+    for (int member = root + 1; member < root + size; ++member) {
+      uf.unify(root, member);
+    }
+    expected += std::to_string(root) + ":" + std::to_string(size) + ", ";
+    root += size;
+  }
+  output.take();
+  uf.printGroups();
+  EXPECT_EQ(output.take(), expected + "\n");
+}
+
 TEST_F(UnionFindTest, TraceNamesEveryLookupAndMergeInOrder) {
   UnionFind uf(3, true);
   output.take();
