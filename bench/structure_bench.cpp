@@ -7,9 +7,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <boost/pending/disjoint_sets.hpp>
 #include <cstdint>
 #include <iostream>
+#include <map>
 #include <random>
 #include <sstream>
 #include <vector>
@@ -28,25 +30,22 @@ struct Workload {
 };
 
 const Workload& workload(int n) {
-  static std::vector<std::pair<int, Workload>> made;
-  for (const auto& [size, work] : made) {
-    if (size == n) {
-      return work;
-    }
+  // Made once a size and kept: a map's elements stay where they are.
+  static std::map<int, Workload> made;
+  if (const auto found = made.find(n); found != made.end()) {
+    return found->second;
   }
   std::mt19937 random(20261220);
   std::uniform_int_distribution<int> node(0, n - 1);
+  const auto nodes = [&](std::size_t count) {
+    std::vector<int> numbers(count);
+    std::generate(numbers.begin(), numbers.end(), [&] { return node(random); });
+    return numbers;
+  };
   Workload work;
-  work.pairs.resize(4 * static_cast<std::size_t>(n));
-  work.lookups.resize(2 * static_cast<std::size_t>(n));
-  for (int& x : work.pairs) {
-    x = node(random);
-  }
-  for (int& x : work.lookups) {
-    x = node(random);
-  }
-  made.emplace_back(n, std::move(work));
-  return made.back().second;
+  work.pairs = nodes(4 * static_cast<std::size_t>(n));
+  work.lookups = nodes(2 * static_cast<std::size_t>(n));
+  return made.emplace(n, std::move(work)).first->second;
 }
 
 void BM_UnionFind(benchmark::State& state) {
