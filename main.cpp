@@ -15,22 +15,41 @@
 // count is refused, input ends before one group remains or output cannot be
 // written; an abort only if the structure breaks its own guarantee.
 
+#include <sys/resource.h>
+#include <sys/sysinfo.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <iostream>
 #include <limits>
 #include <memory>
 #include <new>
+#include <optional>
+#include <sstream>
+#include <string>
 #include <string_view>
+#include <utility>
 
 #ifndef UNION_FIND_TRACE
 #define UNION_FIND_TRACE 0
 #endif
 
 // ---- The disjoint-set structure ----
+
+// Writes one trace line of the structure. It lives out of line and is marked
+// cold so that the tracing branches, taken only in a tracing build, leave the
+// hot lookup and merge code as small as if they were not there.
+template <typename... Parts>
+[[gnu::cold, gnu::noinline]] void traceLine(const Parts&... parts) {
+  (std::cout << ... << parts) << std::endl;
+}
 
 class UnionFind {
  public:
@@ -74,8 +93,8 @@ class UnionFind {
 
   // Returns the root of a's group and points every node on the way at it.
   int getGroup(int a) {
-    if (debug) {
-      std::cout << "Looking for node " << a << std::endl;
+    if (debug) [[unlikely]] {
+      traceLine("Looking for node ", a);
     }
     const int* const parent = parents.get();
     int thisNode = a;
@@ -110,9 +129,8 @@ class UnionFind {
     const int rootB = getGroup(b);
     int result = rootA;
     if (rootA == rootB) {
-      if (debug) {
-        std::cout << "Abort: " << a << " and " << b << " already have the same parent which is "
-                  << rootA << std::endl;
+      if (debug) [[unlikely]] {
+        traceLine("Abort: ", a, " and ", b, " already have the same parent which is ", rootA);
       }
     } else {
       if (groupSize[rootA] < groupSize[rootB]) {
@@ -127,8 +145,8 @@ class UnionFind {
       }
       --groupCount;
     }
-    if (debug) {
-      std::cout << "unify(" << a << ", " << b << ") = " << result << std::endl;
+    if (debug) [[unlikely]] {
+      traceLine("unify(", a, ", ", b, ") = ", result);
     }
     return result;
   }
@@ -209,6 +227,123 @@ class UnionFind {
   }
 };
 
+// ---- What the machine can give ----
+
+// Returns how many more bytes this process can be given: the least of the
+// machine's memory and swap, what the address-space and data-size limits
+// leave, and what the process's memory cgroup and each of its ancestors
+// leave (cgroup v1 or v2). Memory is granted lazily, so an allocation beyond
+// a cgroup's limit succeeds and the kernel kills the process later, when
+// the pages are touched: only asking first turns that into a refusal. A
+// source that cannot be read limits nothing, so a machine without cgroups,
+// or one that hides them, is never refused a count that would fit.
+std::uint64_t availableMemory() {
+  using Bytes = std::uint64_t;
+  Bytes available = std::numeric_limits<Bytes>::max();
+  const auto limitTo = [&available](Bytes limit, Bytes used) {
+    available = std::min(available, limit > used ? limit - used : 0);
+  };
+
+  if (struct sysinfo info; sysinfo(&info) == 0) {
+    limitTo((Bytes{info.totalram} + info.totalswap) * info.mem_unit, 0);
+  }
+
+  // The process's present sizes in pages: its whole address space, then
+  // (after resident, shared, text and library pages) its data and stack.
+  Bytes pages[6] = {};
+  std::ifstream("/proc/self/statm") >> pages[0] >> pages[1] >> pages[2] >> pages[3] >> pages[4] >>
+      pages[5];
+  const auto pageSize = static_cast<Bytes>(sysconf(_SC_PAGESIZE));
+  for (const auto& [resource, used] : {std::pair{RLIMIT_AS, pages[0]}, {RLIMIT_DATA, pages[5]}}) {
+    if (rlimit limit{}; getrlimit(resource, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
+      limitTo(limit.rlim_cur, used * pageSize);
+    }
+  }
+
+  // Memory cgroups. A limit file holds a number, or "max" (v2) for none;
+  // v1's "none" is a huge number, which limits nothing in practice. Page
+  // cache that the kernel drops on demand is not counted as used.
+  const auto readBytes = [](const std::string& path) -> std::optional<Bytes> {
+    Bytes value = 0;
+    if (std::ifstream(path) >> value) {
+      return value;
+    }
+    return std::nullopt;
+  };
+  const auto readStat = [](const std::string& path, std::string_view key) -> Bytes {
+    std::ifstream file(path);
+    std::string name;
+    Bytes value = 0;
+    while (file >> name >> value) {
+      if (name == key) {
+        return value;
+      }
+    }
+    return 0;
+  };
+  // Applies the limit of the cgroup in dir and of each ancestor up to the
+  // top of the hierarchy's mount.
+  const auto limitByCgroups = [&](std::string dir, const std::string& mountPoint, bool v2) {
+    const char* const limitFile = v2 ? "/memory.max" : "/memory.limit_in_bytes";
+    const char* const usageFile = v2 ? "/memory.current" : "/memory.usage_in_bytes";
+    const char* const cacheKey = v2 ? "inactive_file" : "total_inactive_file";
+    for (;;) {
+      if (const auto limit = readBytes(dir + limitFile)) {
+        const Bytes used = readBytes(dir + usageFile).value_or(0);
+        const Bytes cache = readStat(dir + "/memory.stat", cacheKey);
+        limitTo(*limit, used > cache ? used - cache : 0);
+      }
+      if (dir.size() <= mountPoint.size()) {
+        break;
+      }
+      dir.erase(dir.rfind('/'));
+    }
+  };
+
+  // Where the process sits in each hierarchy: "0::/path" for v2,
+  // "4:memory:/path" for v1's memory controller.
+  std::string v1Path;
+  std::string v2Path;
+  std::ifstream cgroups("/proc/self/cgroup");
+  for (std::string line; std::getline(cgroups, line);) {
+    const auto first = line.find(':');
+    const auto second = line.find(':', first + 1);
+    if (first == std::string::npos || second == std::string::npos) {
+      continue;
+    }
+    const std::string controllers = ',' + line.substr(first + 1, second - first - 1) + ',';
+    if (controllers == ",,") {
+      v2Path = line.substr(second + 1);
+    } else if (controllers.find(",memory,") != std::string::npos) {
+      v1Path = line.substr(second + 1);
+    }
+  }
+  // Where each hierarchy is mounted, from lines such as
+  // "36 32 0:33 / /sys/fs/cgroup/memory rw,relatime - cgroup cgroup rw,memory",
+  // whose fourth field is the cgroup that the mount shows at its top.
+  std::ifstream mounts("/proc/self/mountinfo");
+  for (std::string line; std::getline(mounts, line);) {
+    std::istringstream fields(line);
+    std::string id, parent, device, root, mountPoint, field, type, source, options;
+    fields >> id >> parent >> device >> root >> mountPoint;
+    while (fields >> field && field != "-") {
+    }
+    fields >> type >> source >> options;
+    const bool v2 = type == "cgroup2";
+    const bool v1 = type == "cgroup" && (',' + options + ',').find(",memory,") != std::string::npos;
+    const std::string& path = v2 ? v2Path : v1Path;
+    if ((!v1 && !v2) || path.empty() || !path.starts_with(root)) {
+      continue;
+    }
+    std::string dir = mountPoint + (root == "/" ? path : path.substr(root.size()));
+    while (dir.size() > mountPoint.size() && dir.back() == '/') {
+      dir.pop_back();
+    }
+    limitByCgroups(dir, mountPoint, v2);
+  }
+  return available;
+}
+
 // ---- The dialogue ----
 
 int main() {
@@ -240,6 +375,15 @@ int main() {
   }
   if (N < 0) {
     complain("node count ", N, " is not between 0 and ", INT_MAX);
+    return 1;
+  }
+
+  // Refused here, not left to the allocation: beyond a memory cgroup's limit
+  // the allocation would succeed and the kernel would kill the program later.
+  const std::uint64_t needed = 2 * sizeof(int) * static_cast<std::uint64_t>(N);
+  if (const std::uint64_t available = availableMemory(); needed > available) {
+    complain("cannot allocate storage for ", N, " nodes (", needed, " bytes needed, ", available,
+             " available)");
     return 1;
   }
 

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <string_view>
 
@@ -11,19 +10,10 @@
 
 namespace {
 
+using union_find_test::checkDialogue;
+using union_find_test::DialogueCase;
 using union_find_test::run;
 using union_find_test::sameTranscript;
-
-struct DialogueCase {
-  const char* name;
-  std::string_view input;
-  std::string_view transcript;  // standard output, exactly
-  int status;
-  bool complains;  // whether anything is written to standard error
-};
-
-// Prints a case by its name in the test list and in failure messages.
-void PrintTo(const DialogueCase& c, std::ostream* os) { *os << c.name; }
 
 // Raw string literals are laid out as the terminal shows them; note the
 // blanks that end several lines, and the prompts that the next output
@@ -34,28 +24,28 @@ const DialogueCase kCases[] = {
 How many nodes would you like? UnionFind constructor: Creating 0 nodes 
 Done - all groups have nodes are part of the same group
 )",
-     0, false},
+     "", 0},
 
     {"ZeroNodes", "0\n",
      R"(Union Find
 How many nodes would you like? UnionFind constructor: Creating 0 nodes 
 Done - all groups have nodes are part of the same group
 )",
-     0, false},
+     "", 0},
 
     {"CountThatIsNotANumber", "many\n1 2\n",
      R"(Union Find
 How many nodes would you like? UnionFind constructor: Creating 0 nodes 
 Done - all groups have nodes are part of the same group
 )",
-     0, false},
+     "", 0},
 
     {"OneNode", "1\n",
      R"(Union Find
 How many nodes would you like? UnionFind constructor: Creating 1 nodes 
 Done - all groups have nodes are part of the same group
 )",
-     0, false},
+     "", 0},
 
     {"ThreeNodes", "3\n0 1\n1 2\n",
      R"(Union Find
@@ -66,7 +56,7 @@ printGroups(id:size): 0:2, 2:1,
 What nodes two would you like to unify (between 0 & 2) ? Unifying 1 with 2...
 Done - all groups have nodes are part of the same group
 )",
-     0, false},
+     "", 0},
 
     {"EveryNumberOnItsOwnLine", "3\n0\n1\n1\n2\n",
      R"(Union Find
@@ -77,7 +67,7 @@ printGroups(id:size): 0:2, 2:1,
 What nodes two would you like to unify (between 0 & 2) ? Unifying 1 with 2...
 Done - all groups have nodes are part of the same group
 )",
-     0, false},
+     "", 0},
 
     {"SignsLeadingZerosTabsAndBlankLines", "+3\n\t00 +1\n\n-0  0002",
      R"(Union Find
@@ -88,7 +78,7 @@ printGroups(id:size): 0:2, 2:1,
 What nodes two would you like to unify (between 0 & 2) ? Unifying 0 with 2...
 Done - all groups have nodes are part of the same group
 )",
-     0, false},
+     "", 0},
 
     {"PairInOneGroupChangesNothing", "2\n1 1\n0 1\n",
      R"(Union Find
@@ -99,7 +89,7 @@ printGroups(id:size): 0:1, 1:1,
 What nodes two would you like to unify (between 0 & 1) ? Unifying 0 with 1...
 Done - all groups have nodes are part of the same group
 )",
-     0, false},
+     "", 0},
 
     {"LoneNodeJoinsTheLargerGroup", "4\n0 1\n3 0 2 3\n",
      R"(Union Find
@@ -112,7 +102,7 @@ printGroups(id:size): 0:3, 2:1,
 What nodes two would you like to unify (between 0 & 3) ? Unifying 2 with 3...
 Done - all groups have nodes are part of the same group
 )",
-     0, false},
+     "", 0},
 
     {"InputAfterTheLastMergeIsLeftUnread", "2\n0 1\n7 7\nnot read\n",
      R"(Union Find
@@ -121,27 +111,27 @@ printGroups(id:size): 0:1, 1:1,
 What nodes two would you like to unify (between 0 & 1) ? Unifying 0 with 1...
 Done - all groups have nodes are part of the same group
 )",
-     0, false},
+     "", 0},
 
     {"NegativeCount", "-4\n0 1\n",
      R"(Union Find
 How many nodes would you like? )",
-     1, true},
+     "union-find: node count -4 is not between 0 and 2147483647\n", 1},
 
     {"CountBeyond32Bits", "2147483648\n0 1\n",
      R"(Union Find
 How many nodes would you like? )",
-     1, true},
+     "union-find: node count is beyond the range 0 to 2147483647\n", 1},
 
     {"NegativeCountBeyond32Bits", "-99999999999\n",
      R"(Union Find
 How many nodes would you like? )",
-     1, true},
+     "union-find: node count is beyond the range 0 to 2147483647\n", 1},
 
     {"CountBeyond32BitsAtEndOfInput", "99999999999",
      R"(Union Find
 How many nodes would you like? )",
-     1, true},
+     "union-find: node count is beyond the range 0 to 2147483647\n", 1},
 
     {"InputEndsBeforeOneGroupRemains", "3\n0 1\n",
      R"(Union Find
@@ -150,7 +140,7 @@ printGroups(id:size): 0:1, 1:1, 2:1,
 What nodes two would you like to unify (between 0 & 2) ? Unifying 0 with 1...
 printGroups(id:size): 0:2, 2:1, 
 What nodes two would you like to unify (between 0 & 2) ? )",
-     1, true},
+     "union-find: input ended before all nodes were joined (2 groups remain)\n", 1},
 
     {"InputEndsBetweenTheTwoNodes", "3\n0 1\n2\n",
      R"(Union Find
@@ -159,7 +149,7 @@ printGroups(id:size): 0:1, 1:1, 2:1,
 What nodes two would you like to unify (between 0 & 2) ? Unifying 0 with 1...
 printGroups(id:size): 0:2, 2:1, 
 What nodes two would you like to unify (between 0 & 2) ? )",
-     1, true},
+     "union-find: input ended before all nodes were joined (2 groups remain)\n", 1},
 
     {"InputEndsAfterASign", "3\n0 1\n2 -",
      R"(Union Find
@@ -168,7 +158,7 @@ printGroups(id:size): 0:1, 1:1, 2:1,
 What nodes two would you like to unify (between 0 & 2) ? Unifying 0 with 1...
 printGroups(id:size): 0:2, 2:1, 
 What nodes two would you like to unify (between 0 & 2) ? )",
-     1, true},
+     "union-find: input ended before all nodes were joined (2 groups remain)\n", 1},
 
     {"TextInsteadOfANodeIsSkipped", "3\nzero one\n0 1\n1 2\n",
      R"(Union Find
@@ -180,7 +170,7 @@ printGroups(id:size): 0:2, 2:1,
 What nodes two would you like to unify (between 0 & 2) ? Unifying 1 with 2...
 Done - all groups have nodes are part of the same group
 )",
-     0, true},
+     "union-find: expected two node numbers between 0 and 2\n", 0},
 
     // The first number of the pair was read, but the pair is dropped with
     // the rest of its line, "0 1" included.
@@ -194,7 +184,7 @@ printGroups(id:size): 0:1, 1:2,
 What nodes two would you like to unify (between 0 & 2) ? Unifying 0 with 2...
 Done - all groups have nodes are part of the same group
 )",
-     0, true},
+     "union-find: expected two node numbers between 0 and 2\n", 0},
 
     {"NodeBeyond32BitsDropsTheLine", "3\n0 4294967296 1 2\n0 1\n1 2\n",
      R"(Union Find
@@ -206,7 +196,7 @@ printGroups(id:size): 0:2, 2:1,
 What nodes two would you like to unify (between 0 & 2) ? Unifying 1 with 2...
 Done - all groups have nodes are part of the same group
 )",
-     0, true},
+     "union-find: expected two node numbers between 0 and 2\n", 0},
 
     // Bad input, not end of input: the pass starts over before the end is seen.
     {"NodeBeyond32BitsAtEndOfInput", "3\n0 -99999999999",
@@ -215,7 +205,9 @@ How many nodes would you like? UnionFind constructor: Creating 3 nodes
 printGroups(id:size): 0:1, 1:1, 2:1, 
 What nodes two would you like to unify (between 0 & 2) ? printGroups(id:size): 0:1, 1:1, 2:1, 
 What nodes two would you like to unify (between 0 & 2) ? )",
-     1, true},
+     "union-find: expected two node numbers between 0 and 2\n"
+     "union-find: input ended before all nodes were joined (3 groups remain)\n",
+     1},
 
     // A pair out of range is refused alone; the next pair on its line stays.
     {"NodesOutOfRangeAreRefused", "3\n3 0 0 1\n-1 2 1 2\n",
@@ -229,7 +221,9 @@ What nodes two would you like to unify (between 0 & 2) ? printGroups(id:size): 0
 What nodes two would you like to unify (between 0 & 2) ? Unifying 1 with 2...
 Done - all groups have nodes are part of the same group
 )",
-     0, true},
+     "union-find: node 3 is not between 0 and 2\n"
+     "union-find: node -1 is not between 0 and 2\n",
+     0},
 
     {"ExtremeNodesAreRefused", "2\n1 2147483647\n-2147483648 0\n1 0\n",
      R"(Union Find
@@ -240,24 +234,14 @@ What nodes two would you like to unify (between 0 & 1) ? printGroups(id:size): 0
 What nodes two would you like to unify (between 0 & 1) ? Unifying 1 with 0...
 Done - all groups have nodes are part of the same group
 )",
-     0, true},
+     "union-find: node 2147483647 is not between 0 and 1\n"
+     "union-find: node -2147483648 is not between 0 and 1\n",
+     0},
 };
 
 class DialogueTest : public ::testing::TestWithParam<DialogueCase> {};
 
-TEST_P(DialogueTest, TranscriptAndStatus) {
-  const DialogueCase& c = GetParam();
-  const auto result = run(c.input);
-  ASSERT_FALSE(result.timedOut);
-  EXPECT_TRUE(sameTranscript(c.transcript, result.out));
-  EXPECT_EQ(result.status, c.status);
-  EXPECT_EQ(!result.err.empty(), c.complains) << "standard error: " << result.err;
-  // Every complaint is one line in the program's own name.
-  std::istringstream lines(result.err);
-  for (std::string line; std::getline(lines, line);) {
-    EXPECT_EQ(line.rfind("union-find: ", 0), 0U) << line;
-  }
-}
+TEST_P(DialogueTest, TranscriptMessagesAndStatus) { checkDialogue(GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DialogueTest, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -273,7 +257,7 @@ TEST(KnownAnswerTest, TinyDataSetEndsInTwoComponents) {
       sameTranscript("printGroups(id:size): 4:4, 6:6, \n"
                      "What nodes two would you like to unify (between 0 & 9) ? ",
                      std::string_view(result.out).substr(last)));
-  EXPECT_NE(result.err.find("2 groups remain"), std::string::npos) << result.err;
+  EXPECT_EQ(result.err, "union-find: input ended before all nodes were joined (2 groups remain)\n");
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <stdexcept>
+#include <string>
 #include <system_error>
 #include <vector>
 
@@ -36,8 +37,11 @@ Pipe makePipe() {
 }
 
 // Starts the program with the given descriptors as its standard streams
-// (-1 for a closed one). Only async-signal-safe calls happen in the child.
-pid_t spawn(int in, int out, int err, std::optional<std::size_t> addressSpaceLimit) {
+// (-1 for a closed one) and the limits that options ask for. Only
+// async-signal-safe calls happen in the child.
+pid_t spawn(int in, int out, int err, const Options& options) {
+  const char* const program = options.traced ? UNION_FIND_TRACED_PROGRAM : UNION_FIND_PROGRAM;
+  const std::string procs = options.cgroup.empty() ? "" : options.cgroup + "/cgroup.procs";
   const pid_t pid = fork();
   if (pid < 0) {
     fail("fork");
@@ -51,12 +55,25 @@ pid_t spawn(int in, int out, int err, std::optional<std::size_t> addressSpaceLim
     }
     dup2(out, 1);
     dup2(err, 2);
-    if (addressSpaceLimit) {
-      const rlimit limit{*addressSpaceLimit, *addressSpaceLimit};
+    if (options.addressSpaceLimit) {
+      const rlimit limit{*options.addressSpaceLimit, *options.addressSpaceLimit};
       setrlimit(RLIMIT_AS, &limit);
     }
+    if (options.outputFileLimit) {
+      const rlimit limit{*options.outputFileLimit, *options.outputFileLimit};
+      setrlimit(RLIMIT_FSIZE, &limit);
+      signal(SIGXFSZ, SIG_IGN);
+    }
+    if (!procs.empty()) {
+      // Writing 0 moves the writer itself into the cgroup.
+      const int fd = open(procs.c_str(), O_WRONLY);
+      if (fd < 0 || ::write(fd, "0", 1) != 1) {
+        _exit(126);
+      }
+      close(fd);
+    }
     signal(SIGPIPE, SIG_DFL);
-    execl(UNION_FIND_PROGRAM, UNION_FIND_PROGRAM, static_cast<char*>(nullptr));
+    execl(program, program, static_cast<char*>(nullptr));
     _exit(127);
   }
   return pid;
@@ -96,17 +113,21 @@ Result run(std::string_view input, const Options& options) {
   Pipe in = makePipe();
   Pipe out = makePipe();
   Pipe err = makePipe();
-  const int outTarget =
-      options.outputToDevFull ? open("/dev/full", O_WRONLY | O_CLOEXEC) : out.write;
-  if (outTarget < 0) {
-    fail("open /dev/full");
+  int outTarget = out.write;
+  if (options.outputToDevFull) {
+    outTarget = open("/dev/full", O_WRONLY | O_CLOEXEC);
+  } else if (options.outputFileLimit) {
+    // An unnamed file, read back once the program has ended.
+    outTarget = open("/tmp", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
   }
-  const pid_t pid =
-      spawn(options.closeInput ? -1 : in.read, outTarget, err.write, options.addressSpaceLimit);
+  if (outTarget < 0) {
+    fail("open the program's standard output");
+  }
+  const pid_t pid = spawn(options.closeInput ? -1 : in.read, outTarget, err.write, options);
   close(in.read);
   close(out.write);
   close(err.write);
-  if (outTarget != out.write) {
+  if (outTarget != out.write && !options.outputFileLimit) {
     close(outTarget);
   }
   if (options.outputUnread) {
@@ -171,6 +192,12 @@ Result run(std::string_view input, const Options& options) {
   while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
   result.status = decodeStatus(status);
+  if (options.outputFileLimit) {
+    lseek(outTarget, 0, SEEK_SET);
+    while (drain(outTarget, result.out)) {
+    }
+    close(outTarget);
+  }
   return result;
 }
 
@@ -180,7 +207,7 @@ Session::Session() {
   Pipe out = makePipe();
   // Standard error goes where the test's own goes: a session checks what the
   // user sees on the dialogue's own stream.
-  pid_ = spawn(in.read, out.write, 2, std::nullopt);
+  pid_ = spawn(in.read, out.write, 2, Options{});
   close(in.read);
   close(out.write);
   input_ = in.write;
@@ -237,6 +264,16 @@ int Session::finish(std::chrono::milliseconds timeout) {
   }
   pid_ = -1;
   return decodeStatus(status);
+}
+
+void PrintTo(const DialogueCase& c, std::ostream* os) { *os << c.name; }
+
+void checkDialogue(const DialogueCase& c, const Options& options) {
+  const Result result = run(c.input, options);
+  ASSERT_FALSE(result.timedOut);
+  EXPECT_TRUE(sameTranscript(c.transcript, result.out)) << "standard output";
+  EXPECT_TRUE(sameTranscript(c.err, result.err)) << "standard error";
+  EXPECT_EQ(result.status, c.status);
 }
 
 ::testing::AssertionResult sameTranscript(std::string_view expected, std::string_view actual) {

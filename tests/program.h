@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstddef>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -26,10 +27,15 @@ struct Result {
 
 // How to start the program, beyond its standard input.
 struct Options {
-  bool closeInput = false;                       // start with standard input closed, not a pipe
-  bool outputToDevFull = false;                  // send standard output to /dev/full
-  bool outputUnread = false;                     // close the reading end of standard output
-  std::optional<std::size_t> addressSpaceLimit;  // bytes, as `ulimit -v` sets
+  bool traced = false;                             // run the tracing build of the program
+  bool closeInput = false;                         // start with standard input closed, not a pipe
+  bool outputToDevFull = false;                    // send standard output to /dev/full
+  bool outputUnread = false;                       // close the reading end of standard output
+  std::optional<std::size_t> addressSpaceLimit{};  // bytes, as `ulimit -v` sets
+  // Send standard output to a regular file that may grow to this many bytes
+  // (as `ulimit -f` sets, with SIGXFSZ ignored so that a write past it fails).
+  std::optional<std::size_t> outputFileLimit{};
+  std::string cgroup{};  // a cgroup directory to start the program in, if not empty
   std::chrono::milliseconds timeout = 20s;
 };
 
@@ -60,6 +66,22 @@ class Session {
   int output_ = -1;      // our end of the program's standard output
   std::string pending_;  // output read but not yet returned
 };
+
+// One row of a dialogue table: what the user types, and all that the
+// program must answer to it.
+struct DialogueCase {
+  const char* name;
+  std::string_view input;
+  std::string_view transcript;  // standard output, exactly
+  std::string_view err;         // standard error, exactly
+  int status;
+};
+
+// Names a case in the test list and in failure messages.
+void PrintTo(const DialogueCase& c, std::ostream* os);
+
+// Runs the program on a case's input and checks its outputs and status.
+void checkDialogue(const DialogueCase& c, const Options& options = {});
 
 // Compares two transcripts and, when they differ, names the first line that
 // differs with both versions of it.
