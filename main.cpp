@@ -82,7 +82,16 @@ class UnionFind {
   int countGroups() {
     const int* const parent = parents.get();
     int lcount = 0;
-    for (int i = 0; i < N; ++i) {
+    // Blocks of eight nodes, each of a length the compiler knows, become a
+    // few vector instructions even at -O2, which leaves a loop of unknown
+    // length scalar: this scan runs on every pass of the dialogue.
+    int i = 0;
+    for (; N - i >= 8; i += 8) {
+      for (int j = 0; j < 8; ++j) {
+        lcount += parent[i + j] == i + j;
+      }
+    }
+    for (; i < N; ++i) {
       lcount += parent[i] == i;
     }
     // One count per node examined, added at once so the scan stays a tight

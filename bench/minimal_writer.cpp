@@ -1,15 +1,16 @@
 // The yardstick for the dialogue benchmark: writes the same bytes as
 // union-find does for a well-formed scripted dialogue (a count, then pairs
 // in range, ending in one group), with the same write calls (one at each
-// line end and one before each read of input), but formats every number by
-// hand into one buffer and hands it to write(2) directly.
+// line end and one before each read of input), as cheaply as we know how:
+// one scan of the nodes a pass, digits copied two at a time from a table
+// straight into one buffer sized for the longest line (so no entry checks
+// for room), and the buffer handed to write(2) directly.
 //
 // It trusts its input and checks nothing: it exists to show what the
 // output alone costs.
 
 #include <unistd.h>
 
-#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -26,9 +27,45 @@ void put(const char* text) {
   end = static_cast<char*>(std::memcpy(end, text, std::strlen(text))) + std::strlen(text);
 }
 
-// std::to_chars is the fastest formatter the standard library has: digit
-// pairs from a table, no locale, no stream state.
-void putNumber(long value) { end = std::to_chars(end, end + 20, value).ptr; }
+constexpr char kPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// Writes a number of 0 or more in decimal at out and returns its end. Most
+// numbers in a listing have four digits or fewer: each length has its own
+// branch; longer numbers write their high part first, then four digits.
+char* putDecimal(char* out, unsigned value) {
+  const auto pair = [](unsigned twoDigits) { return &kPairs[2 * twoDigits]; };
+  if (value < 10) {
+    *out = static_cast<char>('0' + value);
+    return out + 1;
+  }
+  if (value < 100) {
+    std::memcpy(out, pair(value), 2);
+    return out + 2;
+  }
+  if (value < 1000) {
+    *out = static_cast<char>('0' + value / 100);
+    std::memcpy(out + 1, pair(value % 100), 2);
+    return out + 3;
+  }
+  if (value >= 10000) {
+    out = putDecimal(out, value / 10000);
+    value %= 10000;
+  }
+  std::memcpy(out, pair(value / 100), 2);
+  std::memcpy(out + 2, pair(value % 100), 2);
+  return out + 4;
+}
+
+void putNumber(long value) {
+  if (value < 0) {
+    *end++ = '-';
+    value = -value;
+  }
+  end = putDecimal(end, static_cast<unsigned>(value));
+}
 
 // Hands everything formatted so far to standard output in one call.
 void flush() {
@@ -87,9 +124,9 @@ int main() {
     for (int x = 0; x < n; ++x) {
       const int groupSize = size[static_cast<std::size_t>(x)];
       if (groupSize != 0) {
-        p = std::to_chars(p, p + 10, x).ptr;
+        p = putDecimal(p, static_cast<unsigned>(x));
         *p++ = ':';
-        p = std::to_chars(p, p + 10, groupSize).ptr;
+        p = putDecimal(p, static_cast<unsigned>(groupSize));
         *p++ = ',';
         *p++ = ' ';
       }

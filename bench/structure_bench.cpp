@@ -3,17 +3,20 @@
 // disjoint_sets_with_storage merges by rank and compresses full paths, the
 // textbook rival of merging by size.
 //
-// Build with -DUNION_FIND_BENCHMARKS=ON; run build/bench/structure-bench.
+// Build with -DUNION_FIND_BENCHMARKS=ON; run build/bench/structure-bench. It
+// ends with the ratio of the two median times at each size.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <boost/pending/disjoint_sets.hpp>
 #include <cstdint>
+#include <cstdio>
 #include <iostream>
 #include <map>
 #include <random>
 #include <sstream>
+#include <string>
 #include <vector>
 
 #define main union_find_main
@@ -90,9 +93,57 @@ void BM_BoostDisjointSets(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 4 * n);
 }
 
+// Shows Google Benchmark's usual table, then the ratio of the two
+// contenders' median times at each size, so that a reader need not divide.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+        medians_[run.run_name.args][run.run_name.function_name] = run.GetAdjustedRealTime();
+      }
+    }
+  }
+
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    for (const auto& [nodes, byName] : medians_) {
+      const auto ours = byName.find("BM_UnionFind");
+      const auto boost = byName.find("BM_BoostDisjointSets");
+      if (ours != byName.end() && boost != byName.end()) {
+        std::printf("median time ratio union-find/Boost at N = %s: %.2f\n", nodes.c_str(),
+                    ours->second / boost->second);
+      }
+    }
+  }
+
+ private:
+  // Median real time by size, then by benchmark name.
+  std::map<std::string, std::map<std::string, double>> medians_;
+};
+
 }  // namespace
 
 BENCHMARK(BM_UnionFind)->Arg(1'000'000)->Arg(10'000'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BoostDisjointSets)->Arg(1'000'000)->Arg(10'000'000)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  // By default the two contenders run in alternating, shuffled repetitions,
+  // so that a change in the machine's load falls on both; flags given on the
+  // command line come later and win.
+  std::vector<char*> args(argv, argv + argc);
+  char repetitions[] = "--benchmark_repetitions=9";
+  char interleave[] = "--benchmark_enable_random_interleaving=true";
+  char aggregatesOnly[] = "--benchmark_report_aggregates_only=true";
+  args.insert(args.begin() + 1, {repetitions, interleave, aggregatesOnly});
+  int count = static_cast<int>(args.size());
+  benchmark::Initialize(&count, args.data());
+  if (benchmark::ReportUnrecognizedArguments(count, args.data())) {
+    return 1;
+  }
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
+}
