@@ -13,7 +13,10 @@
 // The dialogue goes to standard output; problems go to standard error, one
 // line each. Exit status: 0 when the dialogue completed; 1 when the node
 // count is refused, input ends before one group remains or output cannot be
-// written; an abort only if the structure breaks its own guarantee.
+// written; an abort only if the structure breaks its own guarantee. Before
+// it builds the nodes it reads the kernel's reports on its own memory limits
+// (/proc/self and its memory cgroups), so that a count that cannot fit is
+// refused rather than killed.
 
 #include <sys/resource.h>
 #include <sys/sysinfo.h>

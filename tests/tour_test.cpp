@@ -1,6 +1,7 @@
 // The guided tour in docs/tour.md, checked against the program and the
 // structure: every transcript, picture of the trees, parent array and trace
-// that it shows, so the tour cannot drift from the code.
+// that it shows, so the tour cannot drift from the code; and the manual
+// page's example session.
 //
 // The tour is read as a sequence of sections headed "## ". Each section whose
 // heading starts with "## Step" has a line "You type `...`" and, in this
@@ -15,6 +16,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "program.h"
@@ -199,6 +201,37 @@ TEST(TourTest, EveryStepShowsWhatTheProgramDoes) {
     }
   }
   EXPECT_TRUE(shown) << "the tour gives no work counters";
+}
+
+// The manual page's interactive example, typed answers in bold, is what
+// the program prints for those answers, the terminal's echo aside.
+TEST(ManualPageTest, ExampleSessionIsWhatTheProgramPrints) {
+  std::ifstream page(UNION_FIND_MANUAL);
+  ASSERT_TRUE(page) << "cannot read " << UNION_FIND_MANUAL;
+  std::string line;
+  while (std::getline(page, line) && line != "$ \\fBunion-find\\fP") {
+  }
+  ASSERT_TRUE(page) << "no example session in the manual page";
+  std::string input;
+  std::string expected;
+  while (std::getline(page, line) && line != ".EE") {
+    // The page's escapes for characters that roff would change.
+    for (const auto& [escape, plain] : {std::pair{"\\-", "-"}, {"\\(aq", "'"}}) {
+      for (auto at = line.find(escape); at != std::string::npos; at = line.find(escape)) {
+        line.replace(at, std::string_view(escape).size(), plain);
+      }
+    }
+    if (const auto bold = line.find("\\fB"); bold != std::string::npos) {
+      const auto end = line.find("\\fP", bold);
+      input += line.substr(bold + 3, end - bold - 3) + "\n";
+      expected += line.substr(0, bold);  // the answer and its line end are the echo
+    } else {
+      expected += line + "\n";
+    }
+  }
+  const auto result = run(input);
+  EXPECT_EQ(result.status, 0);
+  EXPECT_TRUE(sameTranscript(expected, result.out));
 }
 
 }  // namespace
