@@ -128,6 +128,20 @@ TEST(RobustnessTest, OutputThatCannotBeWrittenEndsWithStatusOne) {
   }
 }
 
+// Runs the program with room for only `cut` bytes of output: it must write
+// exactly those bytes of the transcript, say once that the rest was lost,
+// and end with status 1.
+void expectOutputLostAfter(std::size_t cut, std::string_view input, std::string_view transcript) {
+  Options options;
+  options.outputFileLimit = cut;
+  const auto result = run(input, options);
+  SCOPED_TRACE("output cut after " + std::to_string(cut) + " bytes");
+  ASSERT_FALSE(result.timedOut);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, kOutputLost);
+  EXPECT_TRUE(sameTranscript(transcript.substr(0, cut), result.out));
+}
+
 // Output that runs out partway, as on a disk that fills up: a file that may
 // grow to only so many bytes. Whatever line the loss falls in, the program
 // must notice it at that line's end, say so once, and not claim success.
@@ -146,14 +160,7 @@ TEST(RobustnessTest, OutputLostAtAnyLineEndsWithStatusOne) {
   }
   cuts.pop_back();  // the whole transcript fits: that run must succeed
   for (const std::size_t cut : cuts) {
-    Options options;
-    options.outputFileLimit = cut;
-    const auto result = run(input, options);
-    SCOPED_TRACE("output cut after " + std::to_string(cut) + " bytes");
-    ASSERT_FALSE(result.timedOut);
-    EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.err, kOutputLost);
-    EXPECT_TRUE(sameTranscript(std::string_view(transcript).substr(0, cut), result.out));
+    expectOutputLostAfter(cut, input, transcript);
   }
 
   Options roomEnough;
@@ -180,14 +187,7 @@ TEST(RobustnessTest, OutputLostInsideALongListingEndsWithStatusOne) {
   }
   const std::string expected = head + listing + "\n";
   for (const std::size_t cut : {head.size() + 1000, head.size() + 70'000, expected.size() - 1}) {
-    Options options;
-    options.outputFileLimit = cut;
-    const auto result = run(input, options);
-    SCOPED_TRACE("output cut after " + std::to_string(cut) + " bytes");
-    ASSERT_FALSE(result.timedOut);
-    EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.err, kOutputLost);
-    EXPECT_TRUE(sameTranscript(std::string_view(expected).substr(0, cut), result.out));
+    expectOutputLostAfter(cut, input, expected);
   }
 }
 

@@ -16,27 +16,11 @@
 #include "main.cpp"
 #undef main
 
+#include "captured_output.h"
+
 namespace {
 
-// Collects what the structure writes to standard output while it lives.
-class CapturedOutput {
- public:
-  CapturedOutput() : saved_(std::cout.rdbuf(text_.rdbuf())) {}
-  ~CapturedOutput() { std::cout.rdbuf(saved_); }
-  CapturedOutput(const CapturedOutput&) = delete;
-  CapturedOutput& operator=(const CapturedOutput&) = delete;
-
-  // Returns what was written since the last call.
-  std::string take() {
-    std::string written = text_.str();
-    text_.str("");
-    return written;
-  }
-
- private:
-  std::ostringstream text_;
-  std::streambuf* saved_;
-};
+using union_find_test::CapturedOutput;
 
 std::vector<int> parentsOf(const UnionFind& uf) {
   return {uf.parents.get(), uf.parents.get() + uf.N};

@@ -25,8 +25,11 @@
 #include "main.cpp"
 #undef main
 
+#include "captured_output.h"
+
 namespace {
 
+using union_find_test::CapturedOutput;
 using union_find_test::Options;
 using union_find_test::run;
 using union_find_test::sameTranscript;
@@ -101,24 +104,6 @@ std::string drawForest(const UnionFind& uf) {
   }
   return picture;
 }
-
-// Collects what the structure writes to standard output while it lives.
-class CapturedOutput {
- public:
-  CapturedOutput() : saved_(std::cout.rdbuf(text_.rdbuf())) {}
-  ~CapturedOutput() { std::cout.rdbuf(saved_); }
-  CapturedOutput(const CapturedOutput&) = delete;
-  CapturedOutput& operator=(const CapturedOutput&) = delete;
-  std::string take() {
-    std::string written = text_.str();
-    text_.str("");
-    return written;
-  }
-
- private:
-  std::ostringstream text_;
-  std::streambuf* saved_;
-};
 
 TEST(TourTest, EveryStepShowsWhatTheProgramDoes) {
   const auto sections = readTour();
