@@ -12,33 +12,29 @@
 //
 // The dialogue goes to standard output; problems go to standard error, one
 // line each. Exit status: 0 when the dialogue completed; 1 when the node
-// count is refused, input ends before one group remains or output cannot be
-// written; an abort only if the structure breaks its own guarantee. Before
-// it builds the nodes it reads the kernel's reports on its own memory limits
-// (/proc/self and its memory cgroups), so that a count that cannot fit is
-// refused rather than killed.
+// count is refused, input cannot be read or ends before one group remains,
+// or output cannot be written; an abort only if the structure breaks its own
+// guarantee. Before it builds the nodes it asks the kernel how much memory
+// it may have (memory_limits.h, beside this file), so that a count that
+// cannot fit is refused rather than killed.
 
-#include <sys/resource.h>
-#include <sys/sysinfo.h>
 #include <unistd.h>
 
-#include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <climits>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <iostream>
 #include <limits>
 #include <memory>
 #include <new>
-#include <optional>
-#include <sstream>
-#include <string>
 #include <string_view>
-#include <utility>
+
+#include "memory_limits.h"
 
 #ifndef UNION_FIND_TRACE
 #define UNION_FIND_TRACE 0
@@ -223,7 +219,9 @@ class UnionFind {
       return out;
     };
 
-    char buffer[1 << 16];
+    // In static storage rather than on the stack, which a small `ulimit -s`
+    // would not have room for.
+    static char buffer[1 << 16];
     char* const end = buffer + sizeof buffer;
     char* out = buffer + heading.copy(buffer, heading.size());
     const int* const size = groupSize.get();
@@ -245,123 +243,6 @@ class UnionFind {
   }
 };
 
-// ---- What the machine can give ----
-
-// Returns how many more bytes this process can be given: the least of the
-// machine's memory and swap, what the address-space and data-size limits
-// leave, and what the process's memory cgroup and each of its ancestors
-// leave (cgroup v1 or v2). Memory is granted lazily, so an allocation beyond
-// a cgroup's limit succeeds and the kernel kills the process later, when
-// the pages are touched: only asking first turns that into a refusal. A
-// source that cannot be read limits nothing, so a machine without cgroups,
-// or one that hides them, is never refused a count that would fit.
-std::uint64_t availableMemory() {
-  using Bytes = std::uint64_t;
-  Bytes available = std::numeric_limits<Bytes>::max();
-  const auto limitTo = [&available](Bytes limit, Bytes used) {
-    available = std::min(available, limit > used ? limit - used : 0);
-  };
-
-  if (struct sysinfo info; sysinfo(&info) == 0) {
-    limitTo((Bytes{info.totalram} + info.totalswap) * info.mem_unit, 0);
-  }
-
-  // The process's present sizes in pages: its whole address space, then
-  // (after resident, shared, text and library pages) its data and stack.
-  Bytes pages[6] = {};
-  std::ifstream("/proc/self/statm") >> pages[0] >> pages[1] >> pages[2] >> pages[3] >> pages[4] >>
-      pages[5];
-  const auto pageSize = static_cast<Bytes>(sysconf(_SC_PAGESIZE));
-  for (const auto& [resource, used] : {std::pair{RLIMIT_AS, pages[0]}, {RLIMIT_DATA, pages[5]}}) {
-    if (rlimit limit{}; getrlimit(resource, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
-      limitTo(limit.rlim_cur, used * pageSize);
-    }
-  }
-
-  // Memory cgroups. A limit file holds a number, or "max" (v2) for none;
-  // v1's "none" is a huge number, which limits nothing in practice. Page
-  // cache that the kernel drops on demand is not counted as used.
-  const auto readBytes = [](const std::string& path) -> std::optional<Bytes> {
-    Bytes value = 0;
-    if (std::ifstream(path) >> value) {
-      return value;
-    }
-    return std::nullopt;
-  };
-  const auto readStat = [](const std::string& path, std::string_view key) -> Bytes {
-    std::ifstream file(path);
-    std::string name;
-    Bytes value = 0;
-    while (file >> name >> value) {
-      if (name == key) {
-        return value;
-      }
-    }
-    return 0;
-  };
-  // Applies the limit of the cgroup in dir and of each ancestor up to the
-  // top of the hierarchy's mount.
-  const auto limitByCgroups = [&](std::string dir, const std::string& mountPoint, bool v2) {
-    const char* const limitFile = v2 ? "/memory.max" : "/memory.limit_in_bytes";
-    const char* const usageFile = v2 ? "/memory.current" : "/memory.usage_in_bytes";
-    const char* const cacheKey = v2 ? "inactive_file" : "total_inactive_file";
-    for (;;) {
-      if (const auto limit = readBytes(dir + limitFile)) {
-        const Bytes used = readBytes(dir + usageFile).value_or(0);
-        const Bytes cache = readStat(dir + "/memory.stat", cacheKey);
-        limitTo(*limit, used > cache ? used - cache : 0);
-      }
-      if (dir.size() <= mountPoint.size()) {
-        break;
-      }
-      dir.erase(dir.rfind('/'));
-    }
-  };
-
-  // Where the process sits in each hierarchy: "0::/path" for v2,
-  // "4:memory:/path" for v1's memory controller.
-  std::string v1Path;
-  std::string v2Path;
-  std::ifstream cgroups("/proc/self/cgroup");
-  for (std::string line; std::getline(cgroups, line);) {
-    const auto first = line.find(':');
-    const auto second = line.find(':', first + 1);
-    if (first == std::string::npos || second == std::string::npos) {
-      continue;
-    }
-    const std::string controllers = ',' + line.substr(first + 1, second - first - 1) + ',';
-    if (controllers == ",,") {
-      v2Path = line.substr(second + 1);
-    } else if (controllers.find(",memory,") != std::string::npos) {
-      v1Path = line.substr(second + 1);
-    }
-  }
-  // Where each hierarchy is mounted, from lines such as
-  // "36 32 0:33 / /sys/fs/cgroup/memory rw,relatime - cgroup cgroup rw,memory",
-  // whose fourth field is the cgroup that the mount shows at its top.
-  std::ifstream mounts("/proc/self/mountinfo");
-  for (std::string line; std::getline(mounts, line);) {
-    std::istringstream fields(line);
-    std::string id, parent, device, root, mountPoint, field, type, source, options;
-    fields >> id >> parent >> device >> root >> mountPoint;
-    while (fields >> field && field != "-") {
-    }
-    fields >> type >> source >> options;
-    const bool v2 = type == "cgroup2";
-    const bool v1 = type == "cgroup" && (',' + options + ',').find(",memory,") != std::string::npos;
-    const std::string& path = v2 ? v2Path : v1Path;
-    if ((!v1 && !v2) || path.empty() || !path.starts_with(root)) {
-      continue;
-    }
-    std::string dir = mountPoint + (root == "/" ? path : path.substr(root.size()));
-    while (dir.size() > mountPoint.size() && dir.back() == '/') {
-      dir.pop_back();
-    }
-    limitByCgroups(dir, mountPoint, v2);
-  }
-  return available;
-}
-
 // ---- The dialogue ----
 
 int main() {
@@ -371,8 +252,9 @@ int main() {
   const auto complain = [](auto&&... parts) {
     ((std::cerr << "union-find: ") << ... << parts) << std::endl;
   };
-  // Checked after each line end: once a write has failed, the dialogue stops
-  // rather than go on, or report success, with its output lost.
+  // Checked after each line end, and after each read (which first flushes
+  // the prompt): once a write has failed, the dialogue stops rather than go
+  // on, or report success, with its output lost.
   const auto outputLost = [&complain] {
     if (std::cout.good()) {
       return false;
@@ -381,42 +263,69 @@ int main() {
     return true;
   };
 
-  std::cout << "Union Find\n";
-  std::cout << "How many nodes would you like? ";
-  int N = 0;
-  std::cin >> N;
-  // A number beyond 32 bits fails the read and arrives as INT_MAX or INT_MIN;
-  // any other failed read leaves N at 0, an empty dialogue.
-  if (std::cin.fail() && (N == INT_MAX || N == INT_MIN)) {
-    complain("node count is beyond the range 0 to ", INT_MAX);
-    return 1;
-  }
-  if (N < 0) {
-    complain("node count ", N, " is not between 0 and ", INT_MAX);
-    return 1;
-  }
-
-  // Refused here, not left to the allocation: beyond a memory cgroup's limit
-  // the allocation would succeed and the kernel would kill the program later.
-  const std::uint64_t needed = 2 * sizeof(int) * static_cast<std::uint64_t>(N);
-  if (const std::uint64_t available = availableMemory(); needed > available) {
-    complain("cannot allocate storage for ", N, " nodes (", needed, " bytes needed, ", available,
-             " available)");
-    return 1;
-  }
-
-  enum class Read { number, ended, invalid };
-  // Reads one node number; on any failure node is left as it was.
-  const auto readNode = [](int& node) {
-    int value = 0;
-    if (std::cin >> value) {
-      node = value;
+  enum class Read { number, ended, invalid, failed };
+  // Reads one number. A read error (a directory as input, a closed
+  // descriptor, a terminal that hung up) is not the end of the input and
+  // must not pass for it: stdio marks it on stdin, and errno says why.
+  int readError = 0;
+  const auto readNumber = [&readError](int& value) {
+    errno = 0;
+    std::cin >> value;
+    if (std::ferror(stdin)) {
+      readError = errno;
+      return Read::failed;
+    }
+    if (std::cin) {
       return Read::number;
     }
     // An overflowing number is bad input even when input ends right after it.
     const bool overflowed = value == INT_MAX || value == INT_MIN;
     return std::cin.eof() && !overflowed ? Read::ended : Read::invalid;
   };
+  const auto inputFailed = [&complain, &readError] {
+    complain("cannot read standard input: ", std::strerror(readError));
+  };
+  // Ctrl-D at a terminal ends the input where the cursor stands, after the
+  // prompt or the text typed: a message that follows starts a line of its own.
+  const auto endTypedLine = [] {
+    if (std::cin.eof() && isatty(STDIN_FILENO)) {
+      std::cout << std::endl;
+    }
+  };
+
+  std::cout << "Union Find\n";
+  std::cout << "How many nodes would you like? ";
+  int N = 0;
+  const Read count = readNumber(N);
+  if (outputLost()) {
+    return 1;
+  }
+  if (count == Read::failed) {
+    inputFailed();
+    return 1;
+  }
+  // A number beyond 32 bits fails the read and arrives as INT_MAX or INT_MIN;
+  // any other failed read leaves N at 0, an empty dialogue.
+  if (count == Read::invalid && (N == INT_MAX || N == INT_MIN)) {
+    endTypedLine();
+    complain("node count is beyond the range 0 to ", INT_MAX);
+    return 1;
+  }
+  if (N < 0) {
+    endTypedLine();
+    complain("node count ", N, " is not between 0 and ", INT_MAX);
+    return 1;
+  }
+
+  // Refused here, not left to the allocation: beyond a memory cgroup's limit
+  // the allocation would succeed and the kernel would kill the program later.
+  const std::uint64_t needed =
+      memory_limits::chargeFor(2 * sizeof(int) * static_cast<std::uint64_t>(N));
+  if (const std::uint64_t available = memory_limits::availableMemory(); needed > available) {
+    complain("cannot allocate storage for ", N, " nodes (", needed, " bytes needed, ", available,
+             " available)");
+    return 1;
+  }
 
   const auto outOfRange = [N](int node) { return node < 0 || node >= N; };
 
@@ -434,16 +343,25 @@ int main() {
       std::cout << "What nodes two would you like to unify (between 0 & " << N - 1 << ") ? ";
       int node1 = 0;
       int node2 = 0;
-      Read read = readNode(node1);
+      Read read = readNumber(node1);
       if (read == Read::number) {
-        read = readNode(node2);
+        read = readNumber(node2);
+      }
+      if (outputLost()) {
+        return 1;
+      }
+      if (read == Read::failed) {
+        inputFailed();
+        return 1;
       }
       if (read == Read::ended) {
+        endTypedLine();
         complain("input ended before all nodes were joined (", groups, " groups remain)");
         return 1;
       }
       if (read == Read::invalid) {
         // Skip the rest of the offending line and ask again for a whole pair.
+        endTypedLine();
         std::cin.clear();
         std::cin.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
         complain("expected two node numbers between 0 and ", N - 1);

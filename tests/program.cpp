@@ -4,10 +4,12 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
@@ -42,6 +44,25 @@ Pipe makePipe() {
 pid_t spawn(int in, int out, int err, const Options& options) {
   const char* const program = options.traced ? UNION_FIND_TRACED_PROGRAM : UNION_FIND_PROGRAM;
   const std::string procs = options.cgroup.empty() ? "" : options.cgroup + "/cgroup.procs";
+  // The environment is made before the fork: the child may not allocate.
+  std::vector<std::string> variables;
+  for (char** variable = environ; *variable != nullptr; ++variable) {
+    variables.emplace_back(*variable);
+  }
+  if (!options.preload.empty()) {
+    variables.push_back("LD_PRELOAD=" + options.preload);
+  }
+  std::vector<char*> environment;
+  for (std::string& variable : variables) {
+    environment.push_back(variable.data());
+  }
+  environment.push_back(nullptr);
+  const auto softLimit = [](int resource, const std::optional<std::size_t>& bytes) {
+    if (bytes) {
+      const rlimit limit{*bytes, RLIM_INFINITY};
+      setrlimit(resource, &limit);
+    }
+  };
   const pid_t pid = fork();
   if (pid < 0) {
     fail("fork");
@@ -55,10 +76,9 @@ pid_t spawn(int in, int out, int err, const Options& options) {
     }
     dup2(out, 1);
     dup2(err, 2);
-    if (options.addressSpaceLimit) {
-      const rlimit limit{*options.addressSpaceLimit, *options.addressSpaceLimit};
-      setrlimit(RLIMIT_AS, &limit);
-    }
+    softLimit(RLIMIT_AS, options.addressSpaceLimit);
+    softLimit(RLIMIT_DATA, options.dataSizeLimit);
+    softLimit(RLIMIT_STACK, options.stackLimit);
     if (options.outputFileLimit) {
       const rlimit limit{*options.outputFileLimit, *options.outputFileLimit};
       setrlimit(RLIMIT_FSIZE, &limit);
@@ -73,7 +93,8 @@ pid_t spawn(int in, int out, int err, const Options& options) {
       close(fd);
     }
     signal(SIGPIPE, SIG_DFL);
-    execl(program, program, static_cast<char*>(nullptr));
+    char* const argv[] = {const_cast<char*>(program), nullptr};
+    execve(program, argv, environment.data());
     _exit(127);
   }
   return pid;
@@ -114,8 +135,8 @@ Result run(std::string_view input, const Options& options) {
   Pipe out = makePipe();
   Pipe err = makePipe();
   int outTarget = out.write;
-  if (options.outputToDevFull) {
-    outTarget = open("/dev/full", O_WRONLY | O_CLOEXEC);
+  if (options.outputToDevFull || options.outputDiscarded) {
+    outTarget = open(options.outputDiscarded ? "/dev/null" : "/dev/full", O_WRONLY | O_CLOEXEC);
   } else if (options.outputFileLimit) {
     // An unnamed file, read back once the program has ended.
     outTarget = open("/tmp", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
@@ -123,7 +144,17 @@ Result run(std::string_view input, const Options& options) {
   if (outTarget < 0) {
     fail("open the program's standard output");
   }
-  const pid_t pid = spawn(options.closeInput ? -1 : in.read, outTarget, err.write, options);
+  int inSource = options.closeInput ? -1 : in.read;
+  if (!options.inputPath.empty()) {
+    inSource = open(options.inputPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (inSource < 0) {
+      fail("open the program's standard input");
+    }
+  }
+  const pid_t pid = spawn(inSource, outTarget, err.write, options);
+  if (inSource != in.read && inSource >= 0) {
+    close(inSource);
+  }
   close(in.read);
   close(out.write);
   close(err.write);
@@ -134,7 +165,7 @@ Result run(std::string_view input, const Options& options) {
     close(out.read);
     out.read = -1;
   }
-  if (options.closeInput) {
+  if (options.closeInput || !options.inputPath.empty()) {
     close(in.write);
     in.write = -1;
   } else {
@@ -264,6 +295,124 @@ int Session::finish(std::chrono::milliseconds timeout) {
   }
   pid_ = -1;
   return decodeStatus(status);
+}
+
+Terminal::Terminal(bool whole) {
+  signal(SIGPIPE, SIG_IGN);
+  terminal_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (terminal_ < 0 || grantpt(terminal_) != 0 || unlockpt(terminal_) != 0) {
+    fail("posix_openpt");
+  }
+  // O_NOCTTY: the terminal is not the program's controlling terminal, so a
+  // hang-up reaches it as a failed read, not as SIGHUP.
+  const int screen = open(ptsname(terminal_), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (screen < 0) {
+    fail("open the pseudo-terminal");
+  }
+  if (whole) {
+    pid_ = spawn(screen, screen, screen, Options{});
+    output_ = terminal_;
+  } else {
+    Pipe out = makePipe();
+    Pipe err = makePipe();
+    pid_ = spawn(screen, out.write, err.write, Options{});
+    close(out.write);
+    close(err.write);
+    output_ = out.read;
+    error_ = err.read;
+  }
+  close(screen);
+}
+
+Terminal::~Terminal() {
+  if (pid_ > 0) {
+    kill(pid_, SIGKILL);
+    finish(1s);
+  }
+  hangUp();
+}
+
+std::optional<std::string> Terminal::readUntil(std::string_view text,
+                                               std::chrono::milliseconds timeout) {
+  const auto deadline = Clock::now() + timeout;
+  for (;;) {
+    if (const auto found = pending_.find(text); found != std::string::npos) {
+      std::string shown = pending_.substr(0, found + text.size());
+      pending_.erase(0, found + text.size());
+      return shown;
+    }
+    pollfd p{output_, POLLIN, 0};
+    if (output_ < 0 || poll(&p, 1, remainingMs(deadline)) <= 0 || !drain(output_, pending_)) {
+      return std::nullopt;
+    }
+  }
+}
+
+void Terminal::type(std::string_view keys) {
+  if (::write(terminal_, keys.data(), keys.size()) != static_cast<ssize_t>(keys.size())) {
+    fail("type at the terminal");
+  }
+}
+
+bool Terminal::waitUntilReading(std::chrono::milliseconds timeout) {
+  // /proc/PID/syscall names the call a blocked process is in, and its
+  // arguments: read(2) from descriptor 0.
+  const std::string path = "/proc/" + std::to_string(pid_) + "/syscall";
+  const std::string reading = std::to_string(SYS_read) + " 0x0 ";
+  const auto deadline = Clock::now() + timeout;
+  while (Clock::now() < deadline) {
+    std::string text(64, '\0');
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const ssize_t n = fd < 0 ? -1 : ::read(fd, text.data(), text.size());
+    if (fd >= 0) {
+      close(fd);
+    }
+    if (n > 0 && text.starts_with(reading)) {
+      return true;
+    }
+    usleep(1000);
+  }
+  return false;
+}
+
+void Terminal::hangUp() {
+  if (terminal_ >= 0) {
+    close(terminal_);
+    if (output_ == terminal_) {
+      output_ = -1;
+    }
+    terminal_ = -1;
+  }
+}
+
+Result Terminal::finish(std::chrono::milliseconds timeout) {
+  Result result;
+  const auto deadline = Clock::now() + timeout;
+  // The screen reads as failed (EIO) once the program has closed its side.
+  for (int* const fd : {&output_, &error_}) {
+    std::string& text = fd == &error_ ? result.err : pending_;
+    while (*fd >= 0) {
+      pollfd p{*fd, POLLIN, 0};
+      if (poll(&p, 1, remainingMs(deadline)) <= 0) {
+        result.timedOut = true;
+        kill(pid_, SIGKILL);
+      }
+      if (!drain(*fd, text) || result.timedOut) {
+        if (*fd != terminal_) {
+          close(*fd);
+        }
+        *fd = -1;
+      }
+    }
+  }
+  result.out = std::move(pending_);
+  pending_.clear();
+  int status = 0;
+  while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+  }
+  pid_ = -1;
+  result.status = decodeStatus(status);
+  return result;
 }
 
 void PrintTo(const DialogueCase& c, std::ostream* os) { *os << c.name; }

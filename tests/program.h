@@ -27,15 +27,22 @@ struct Result {
 
 // How to start the program, beyond its standard input.
 struct Options {
-  bool traced = false;                             // run the tracing build of the program
-  bool closeInput = false;                         // start with standard input closed, not a pipe
-  bool outputToDevFull = false;                    // send standard output to /dev/full
-  bool outputUnread = false;                       // close the reading end of standard output
-  std::optional<std::size_t> addressSpaceLimit{};  // bytes, as `ulimit -v` sets
+  bool traced = false;           // run the tracing build of the program
+  bool closeInput = false;       // start with standard input closed, not a pipe
+  std::string inputPath{};       // open this as standard input, not a pipe
+  bool outputToDevFull = false;  // send standard output to /dev/full
+  bool outputUnread = false;     // close the reading end of standard output
+  bool outputDiscarded = false;  // send standard output to /dev/null
+  // Soft limits in bytes, as `ulimit -v`, `ulimit -d` and `ulimit -s` set
+  // them; the hard limits stay unlimited.
+  std::optional<std::size_t> addressSpaceLimit{};
+  std::optional<std::size_t> dataSizeLimit{};
+  std::optional<std::size_t> stackLimit{};
   // Send standard output to a regular file that may grow to this many bytes
   // (as `ulimit -f` sets, with SIGXFSZ ignored so that a write past it fails).
   std::optional<std::size_t> outputFileLimit{};
-  std::string cgroup{};  // a cgroup directory to start the program in, if not empty
+  std::string cgroup{};   // a cgroup directory to start the program in, if not empty
+  std::string preload{};  // a shared library to preload into the program, if not empty
   std::chrono::milliseconds timeout = 20s;
 };
 
@@ -65,6 +72,39 @@ class Session {
   int input_ = -1;       // our end of the program's standard input
   int output_ = -1;      // our end of the program's standard output
   std::string pending_;  // output read but not yet returned
+};
+
+// A running program whose standard input is a pseudo-terminal, as when a
+// person types at it. On a whole terminal, standard output and error are
+// that terminal too, and what is read back is what its screen shows (the
+// echo of what was typed included, every line end as "\r\n"); otherwise
+// they are pipes, and read apart.
+class Terminal {
+ public:
+  explicit Terminal(bool whole);
+  ~Terminal();
+  Terminal(const Terminal&) = delete;
+  Terminal& operator=(const Terminal&) = delete;
+
+  // Waits until the screen (or standard output) has shown `text` beyond what
+  // earlier calls consumed, and returns everything up to and including it.
+  std::optional<std::string> readUntil(std::string_view text,
+                                       std::chrono::milliseconds timeout = 5s);
+  void type(std::string_view keys);
+  // Waits until the program is blocked reading its standard input; false if
+  // it is not within the timeout.
+  bool waitUntilReading(std::chrono::milliseconds timeout = 5s);
+  // Closes the terminal's other side, as when a terminal window is closed.
+  void hangUp();
+  // Waits for the program to end; returns the rest of its output and error.
+  Result finish(std::chrono::milliseconds timeout = 5s);
+
+ private:
+  pid_t pid_ = -1;
+  int terminal_ = -1;  // the terminal's other side, where keys are typed
+  int output_ = -1;    // where the program's output is read: the terminal, or a pipe
+  int error_ = -1;     // the pipe of standard error, on a terminal of input only
+  std::string pending_;
 };
 
 // One row of a dialogue table: what the user types, and all that the

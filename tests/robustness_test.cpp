@@ -2,8 +2,9 @@
 // memory, no input at all. None of it may crash it, hang it or end it with a
 // false success.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -13,24 +14,33 @@
 #include <string>
 #include <vector>
 
+#include "memory_cgroup.h"
 #include "program.h"
 
 namespace {
 
+using union_find_test::MemoryCgroup;
 using union_find_test::Options;
+using union_find_test::Result;
 using union_find_test::run;
 using union_find_test::sameTranscript;
+using union_find_test::Terminal;
 
 constexpr std::string_view kCountPrompt = "Union Find\nHow many nodes would you like? ";
 constexpr std::string_view kOutputLost = "union-find: cannot write to standard output\n";
 constexpr std::size_t kMiB = std::size_t{1} << 20;
 
-// Checks the message for a node count whose storage cannot be had: the
-// bytes needed, and what was found to be available, no more than the limit
-// that the test imposed.
-void expectStorageRefused(const std::string& err, long nodes, std::size_t limit) {
+// Checks a refused node count: nothing after the count prompt, status 1, and
+// a message with the bytes needed (8 a node, 1/512 of that for the page
+// tables, and 1 MiB for the rest) and what was found to be available, no
+// more than the limit that the test imposed.
+void expectStorageRefused(const Result& result, long nodes, std::string_view needed,
+                          std::size_t limit) {
+  EXPECT_EQ(result.out, kCountPrompt);
+  EXPECT_EQ(result.status, 1);
+  const std::string& err = result.err;
   const std::string head = "union-find: cannot allocate storage for " + std::to_string(nodes) +
-                           " nodes (" + std::to_string(8 * nodes) + " bytes needed, ";
+                           " nodes (" + std::string(needed) + " bytes needed, ";
   const std::string_view tail = " available)\n";
   ASSERT_TRUE(err.starts_with(head) && err.ends_with(tail)) << err;
   const std::string available = err.substr(head.size(), err.size() - head.size() - tail.size());
@@ -38,82 +48,6 @@ void expectStorageRefused(const std::string& err, long nodes, std::size_t limit)
   ASSERT_EQ(available.find_first_not_of("0123456789"), std::string::npos) << err;
   EXPECT_LE(std::stoull(available), limit) << err;
 }
-
-// A memory cgroup of the test's own making, a child of the cgroup that the
-// test runs in, with a limit; removed when it goes out of scope. Where the
-// machine has no memory cgroup that can be written (cgroup v1 or v2), none
-// is made and why() says so.
-class MemoryCgroup {
- public:
-  explicit MemoryCgroup(std::size_t limit) {
-    std::string v1Path;
-    std::string v2Path;
-    std::ifstream cgroups("/proc/self/cgroup");
-    for (std::string line; std::getline(cgroups, line);) {
-      const auto first = line.find(':');
-      const auto second = line.find(':', first + 1);
-      const std::string controllers = line.substr(first + 1, second - first - 1);
-      if (controllers.empty()) {
-        v2Path = line.substr(second + 1);
-      } else if (controllers == "memory") {
-        v1Path = line.substr(second + 1);
-      }
-    }
-    const std::string name = "/union-find-test-" + std::to_string(getpid());
-    if (!v1Path.empty() && isDirectory("/sys/fs/cgroup/memory" + v1Path)) {
-      make("/sys/fs/cgroup/memory" + v1Path, name, "memory.limit_in_bytes", limit);
-    } else if (!v2Path.empty()) {
-      for (const std::string top : {"/sys/fs/cgroup", "/sys/fs/cgroup/unified"}) {
-        const std::string parent = top + (v2Path == "/" ? "" : v2Path);
-        if (isDirectory(parent) && std::ifstream(parent + "/cgroup.controllers")) {
-          // The memory controller must be on for the parent's children.
-          std::ofstream(parent + "/cgroup.subtree_control") << "+memory";
-          make(parent, name, "memory.max", limit);
-          break;
-        }
-      }
-    }
-    if (dir_.empty() && why_.empty()) {
-      why_ = "this machine mounts no memory cgroup where the test runs";
-    }
-  }
-  ~MemoryCgroup() {
-    if (!dir_.empty()) {
-      rmdir(dir_.c_str());
-    }
-  }
-  MemoryCgroup(const MemoryCgroup&) = delete;
-  MemoryCgroup& operator=(const MemoryCgroup&) = delete;
-
-  const std::string& dir() const { return dir_; }  // empty when none was made
-  const std::string& why() const { return why_; }
-
- private:
-  static bool isDirectory(const std::string& path) {
-    struct stat info {};
-    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-  }
-
-  void make(const std::string& parent, const std::string& name, const std::string& limitFile,
-            std::size_t limit) {
-    const std::string dir = parent + name;
-    if (mkdir(dir.c_str(), 0755) != 0) {
-      why_ = "cannot make the cgroup " + dir + ": " + std::strerror(errno);
-      return;
-    }
-    std::ofstream file(dir + "/" + limitFile);
-    file << limit << std::flush;
-    if (!file) {
-      why_ = "cannot set " + dir + "/" + limitFile;
-      rmdir(dir.c_str());
-      return;
-    }
-    dir_ = dir;
-  }
-
-  std::string dir_;
-  std::string why_;
-};
 
 TEST(RobustnessTest, OutputThatCannotBeWrittenEndsWithStatusOne) {
   // Both a finished dialogue and one cut short by its input: neither may
@@ -171,13 +105,15 @@ TEST(RobustnessTest, OutputLostAtAnyLineEndsWithStatusOne) {
   EXPECT_EQ(result.out, transcript);
 }
 
+// The program's listing buffer holds 64 KiB. The dialogue is cut inside
+// the first buffer, past it, just before the listing's line end and inside
+// the prompt that follows; and its input then goes on, ends, or goes bad.
+// Whatever comes next, the lost output is what gets reported.
 TEST(RobustnessTest, OutputLostInsideALongListingEndsWithStatusOne) {
-  // 10,000 nodes: the first listing alone is longer than the program's
-  // formatting buffer, and the script would go on to complete the dialogue.
   constexpr int nodes = 10'000;
-  std::string input = std::to_string(nodes) + "\n";
+  std::string script = std::to_string(nodes) + "\n";
   for (int i = 1; i < nodes; ++i) {
-    input += "0 " + std::to_string(i) + "\n";
+    script += "0 " + std::to_string(i) + "\n";
   }
   const std::string head = std::string(kCountPrompt) + "UnionFind constructor: Creating " +
                            std::to_string(nodes) + " nodes \n";
@@ -185,9 +121,16 @@ TEST(RobustnessTest, OutputLostInsideALongListingEndsWithStatusOne) {
   for (int i = 0; i < nodes; ++i) {
     listing += std::to_string(i) + ":1, ";
   }
-  const std::string expected = head + listing + "\n";
-  for (const std::size_t cut : {head.size() + 1000, head.size() + 70'000, expected.size() - 1}) {
-    expectOutputLostAfter(cut, input, expected);
+  const std::string expected =
+      head + listing + "\nWhat nodes two would you like to unify (between 0 & 9999) ? ";
+  const std::size_t prompt = head.size() + listing.size() + 1;
+  for (const std::string& input :
+       {script, std::to_string(nodes) + "\n", script.substr(0, 6) + "x\n"}) {
+    SCOPED_TRACE("input of " + std::to_string(input.size()) + " bytes");
+    for (const std::size_t cut : {head.size() + 1000, head.size() + 70'000, prompt - 2, prompt - 1,
+                                  prompt + 10, expected.size() - 1}) {
+      expectOutputLostAfter(cut, input, expected);
+    }
   }
 }
 
@@ -198,27 +141,130 @@ TEST(RobustnessTest, AReaderThatGoesAwayEndsTheProgramLikeAnyFilter) {
   EXPECT_EQ(result.status, 128 + SIGPIPE);
 }
 
-TEST(RobustnessTest, ClosedInputIsAnEmptyDialogue) {
-  Options options;
-  options.closeInput = true;
-  const auto result = run("", options);
-  EXPECT_EQ(result.out, std::string(kCountPrompt) +
-                            "UnionFind constructor: Creating 0 nodes \n"
-                            "Done - all groups have nodes are part of the same group\n");
-  EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.err, "");
+// A read that fails is not the end of the input: it is reported with its
+// reason, and nothing more is written.
+TEST(RobustnessTest, InputThatCannotBeReadEndsWithStatusOne) {
+  const struct {
+    const char* what;
+    Options options;
+    std::string_view err;
+  } cases[] = {
+      {"a directory",
+       {.inputPath = "/"},
+       "union-find: cannot read standard input: Is a directory\n"},
+      {"a closed descriptor",
+       {.closeInput = true},
+       "union-find: cannot read standard input: Bad file descriptor\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto result = run("", c.options);
+    EXPECT_EQ(result.out, kCountPrompt);
+    EXPECT_EQ(result.err, c.err);
+    EXPECT_EQ(result.status, 1);
+  }
 }
 
-TEST(RobustnessTest, CountBeyondTheMemoryLimitIsRefusedBeforeTheStructureSpeaks) {
+// A terminal whose window is closed while the program waits for an answer:
+// the read fails with EIO, at the node count as much as in the middle of the
+// dialogue. (Once the hang-up is complete, a new read finds end of input.)
+TEST(RobustnessTest, ATerminalThatHangsUpIsAReadError) {
+  constexpr std::string_view err = "union-find: cannot read standard input: Input/output error\n";
+  {
+    Terminal terminal(false);
+    ASSERT_TRUE(terminal.readUntil(kCountPrompt));
+    ASSERT_TRUE(terminal.waitUntilReading());
+    terminal.hangUp();
+    const Result result = terminal.finish();
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, err);
+    EXPECT_EQ(result.status, 1);
+  }
+  {
+    Terminal terminal(false);
+    ASSERT_TRUE(terminal.readUntil(kCountPrompt));
+    terminal.type("3\n");
+    const auto shown = terminal.readUntil("(between 0 & 2) ? ");
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(*shown,
+              "UnionFind constructor: Creating 3 nodes \n"
+              "printGroups(id:size): 0:1, 1:1, 2:1, \n"
+              "What nodes two would you like to unify (between 0 & 2) ? ");
+    ASSERT_TRUE(terminal.waitUntilReading());
+    terminal.hangUp();
+    const Result result = terminal.finish();
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, err);
+    EXPECT_EQ(result.status, 1);
+  }
+}
+
+// Ctrl-D at the prompt ends the input with the cursor after the prompt: the
+// message must not run on from it. The screen shows what was typed, and the
+// terminal turns every line end into "\r\n".
+TEST(RobustnessTest, AtATerminalEndOfInputIsReportedOnALineOfItsOwn) {
+  Terminal terminal(true);
+  ASSERT_TRUE(terminal.readUntil(kCountPrompt.substr(kCountPrompt.find('\n') + 1)));
+  terminal.type("3\n");
+  ASSERT_TRUE(terminal.readUntil("(between 0 & 2) ? "));
+  terminal.type("0 1\n");
+  ASSERT_TRUE(terminal.readUntil("(between 0 & 2) ? "));
+  terminal.type("\x04");  // Ctrl-D
+  const Result result = terminal.finish();
+  EXPECT_TRUE(sameTranscript(
+      "\r\nunion-find: input ended before all nodes were joined (2 groups remain)\r\n",
+      result.out));
+  EXPECT_EQ(result.status, 1);
+}
+
+TEST(RobustnessTest, TheDialogueRunsOnASmallStack) {
+  Options options;
+  options.stackLimit = 32 * 1024;  // as `ulimit -s 32` sets
+  const auto result = run("3\n0 1\n1 2\n", options);
+  EXPECT_TRUE(sameTranscript(std::string(kCountPrompt) +
+                                 "UnionFind constructor: Creating 3 nodes \n"
+                                 "printGroups(id:size): 0:1, 1:1, 2:1, \n"
+                                 "What nodes two would you like to unify (between 0 & 2) ? "
+                                 "Unifying 0 with 1...\n"
+                                 "printGroups(id:size): 0:2, 2:1, \n"
+                                 "What nodes two would you like to unify (between 0 & 2) ? "
+                                 "Unifying 1 with 2...\n"
+                                 "Done - all groups have nodes are part of the same group\n",
+                             result.out));
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.status, 0);
+}
+
+// The check passes, and then the allocation fails anyway, as when another
+// process takes the memory in between.
+TEST(RobustnessTest, StorageThatCannotBeHadAfterTheCheckIsRefused) {
 #ifdef UNION_FIND_SANITIZE
-  GTEST_SKIP() << "AddressSanitizer needs more address space than the limit leaves";
+  GTEST_SKIP() << "AddressSanitizer must come first among the program's libraries";
 #else
   Options options;
-  options.addressSpaceLimit = 256 * kMiB;  // 8 bytes a node need 800 MB
-  const auto result = run("100000000\n0 1\n", options);
+  options.preload = UNION_FIND_FAIL_LARGE_ALLOCATIONS;
+  const auto result = run("1000000\n0 1\n", options);
   EXPECT_EQ(result.out, kCountPrompt);
+  EXPECT_EQ(result.err, "union-find: cannot allocate storage for 1000000 nodes\n");
   EXPECT_EQ(result.status, 1);
-  expectStorageRefused(result.err, 100'000'000, 256 * kMiB);
+#endif
+}
+
+// The soft limits are the ones the kernel enforces; the hard ones are left
+// unlimited here, so a check that read them would let the count through.
+TEST(RobustnessTest, CountBeyondASoftLimitIsRefusedBeforeTheStructureSpeaks) {
+#ifdef UNION_FIND_SANITIZE
+  GTEST_SKIP() << "AddressSanitizer needs more address space and data than the limits leave";
+#else
+  Options addressSpace;
+  addressSpace.addressSpaceLimit = 256 * kMiB;  // 8 bytes a node need 800 MB
+  expectStorageRefused(run("100000000\n0 1\n", addressSpace), 100'000'000, "802611076", 256 * kMiB);
+  // The largest count there is: the memory refusal, not the range message.
+  expectStorageRefused(run("2147483647\n", addressSpace), 2147483647, "17214472183", 256 * kMiB);
+
+  Options dataSize;
+  dataSize.dataSizeLimit = 256 * kMiB;
+  expectStorageRefused(run("100000000\n0 1\n", dataSize), 100'000'000, "802611076", 256 * kMiB);
 #endif
 }
 
@@ -232,10 +278,7 @@ TEST(RobustnessTest, CountBeyondAMemoryCgroupIsRefusedAndOneWithinItRuns) {
   Options options;
   options.cgroup = cgroup.dir();
 
-  const auto refused = run("100000000\n0 1\n", options);
-  EXPECT_EQ(refused.out, kCountPrompt);
-  EXPECT_EQ(refused.status, 1);
-  expectStorageRefused(refused.err, 100'000'000, 256 * kMiB);
+  expectStorageRefused(run("100000000\n0 1\n", options), 100'000'000, "802611076", 256 * kMiB);
 
   // 80 MB of arrays fit: the program announces the nodes, lists them all
   // and asks for a pair, and then finds that input has ended.
@@ -257,6 +300,93 @@ TEST(RobustnessTest, CountBeyondAMemoryCgroupIsRefusedAndOneWithinItRuns) {
   EXPECT_TRUE(sameTranscript(head, out.substr(0, head.size())));
   EXPECT_TRUE(
       sameTranscript("9999999:1, \n" + prompt, out.substr(out.size() - 12 - prompt.size())));
+}
+
+// Runs `work` in a child process inside the cgroup, and waits for it.
+template <typename Work>
+void runInside(const MemoryCgroup& cgroup, Work work) {
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    std::ofstream(cgroup.dir() + "/cgroup.procs") << 0 << std::flush;
+    _exit(work() ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+// A file on disk read three times inside the cgroup leaves its pages there,
+// most of them active. The kernel drops them before it would kill anything,
+// so they must not keep out a count that fits beside what else is used.
+TEST(RobustnessTest, FileCacheInTheCgroupDoesNotKeepOutACountThatFits) {
+  const MemoryCgroup cgroup(256 * kMiB);
+  if (cgroup.dir().empty()) {
+    GTEST_SKIP() << cgroup.why();
+  }
+  char name[] = "/var/tmp/union-find-cache-XXXXXX";
+  const int fd = mkstemp(name);
+  ASSERT_GE(fd, 0);
+  unlink(name);
+  const std::vector<char> block(kMiB, 'x');
+  for (int i = 0; i < 150; ++i) {
+    ASSERT_EQ(write(fd, block.data(), block.size()), static_cast<ssize_t>(block.size()));
+  }
+  // Written from outside, the pages are charged outside: drop them, so that
+  // the reads inside the cgroup bring them in afresh and are charged there.
+  ASSERT_EQ(fsync(fd), 0);
+  ASSERT_EQ(posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED), 0);
+  runInside(cgroup, [fd] {
+    std::vector<char> buffer(kMiB);
+    for (int pass = 0; pass < 3; ++pass) {
+      for (off_t at = 0; pread(fd, buffer.data(), buffer.size(), at) > 0; at += kMiB) {
+      }
+    }
+    return true;
+  });
+  const std::string prefix = cgroup.v2() ? "" : "total_";
+  const std::size_t active = cgroup.stat(prefix + "active_file");
+  const std::size_t cache = active + cgroup.stat(prefix + "inactive_file");
+  ASSERT_GE(cache, 100 * kMiB) << "the reads left too little of the file in the cgroup";
+  EXPECT_GE(active, 100 * kMiB) << "the reads left too little of the file active";
+
+  Options options;
+  options.cgroup = cgroup.dir();
+  options.outputDiscarded = true;
+  const auto result = run("25000000\n", options);
+  close(fd);  // only now: the pages of an unlinked file go with its last descriptor
+  EXPECT_EQ(result.err,
+            "union-find: input ended before all nodes were joined (25000000 groups remain)\n");
+  EXPECT_EQ(result.status, 1);
+}
+
+// Shared memory (a file on tmpfs) cannot be dropped without swap: what it
+// holds is used, and a count that does not fit beside it is refused.
+TEST(RobustnessTest, SharedMemoryInTheCgroupCountsAsUsed) {
+  const MemoryCgroup cgroup(256 * kMiB);
+  if (cgroup.dir().empty()) {
+    GTEST_SKIP() << cgroup.why();
+  }
+  const std::string path = "/dev/shm/union-find-test-" + std::to_string(getpid());
+  runInside(cgroup, [&path] {
+    std::ofstream file(path, std::ios::binary);
+    const std::vector<char> block(kMiB, 'x');
+    for (int i = 0; i < 100; ++i) {
+      file.write(block.data(), static_cast<std::streamsize>(block.size()));
+    }
+    return static_cast<bool>(file.flush());
+  });
+  Options options;
+  options.cgroup = cgroup.dir();
+  options.outputDiscarded = true;
+  const auto result = run("25000000\n", options);
+  unlink(path.c_str());
+  // 200 MB of nodes beside 100 MiB in the cgroup's 256 MiB.
+  EXPECT_EQ(result.status, 1);
+  const std::string head =
+      "union-find: cannot allocate storage for 25000000 nodes (201439201 bytes needed, ";
+  ASSERT_TRUE(result.err.starts_with(head)) << result.err;
+  EXPECT_LE(std::stoull(result.err.substr(head.size())), 156 * kMiB) << result.err;
 }
 
 }  // namespace

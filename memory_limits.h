@@ -1,0 +1,349 @@
+// What the machine can give the program: how many more bytes this process
+// may be granted, found once, before the nodes are built, so that a count
+// that cannot fit is refused with a message instead of killed by the kernel.
+//
+// Memory is granted lazily. Beyond a memory cgroup's limit an allocation
+// succeeds, and the kernel kills the process later, when the pages are
+// first touched; only asking first turns that into a refusal. The answer is
+// the least of the machine's memory and swap, what the soft limits of
+// `ulimit -v` and `ulimit -d` leave, and what the process's memory cgroup and
+// each cgroup above it leave (cgroup v1 or v2). The kernel's reports are read
+// under a root directory: "/" in the program, a prepared tree in the tests.
+//
+//   proc/self/statm                      the process's present sizes
+//   proc/self/cgroup, proc/self/mountinfo where its cgroups are, and where mounted
+//   memory.max, memory.current           a v2 cgroup's limit and usage
+//   memory.limit_in_bytes, memory.usage_in_bytes   the same in v1
+//   memory.stat                          the file cache the kernel can reclaim
+//
+// A file that is missing, unreadable or malformed sets no limit, so a machine
+// without cgroups, or one that hides them, is never refused a count that
+// would fit.
+#pragma once
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/sysinfo.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+// Where the kernel's files are read. The fuzz target points it at a small
+// prepared tree, so that its runs do not spend their time in /proc.
+#ifndef UNION_FIND_KERNEL_ROOT
+#define UNION_FIND_KERNEL_ROOT "/"
+#endif
+
+namespace memory_limits {
+
+using Bytes = std::uint64_t;
+inline constexpr Bytes unlimited = std::numeric_limits<Bytes>::max();
+
+// What the kernel charges for arrays of `arrays` bytes, allocated and touched
+// after the check, with everything else the program takes after it. Each
+// 4 KiB page of the arrays costs one 8-byte page-table entry, 1/512 of their
+// size. One mebibyte covers the rest: the listing buffer (64 KiB), stack
+// growth, the upper page-table levels, and the kernel's per-CPU batches of
+// charged pages, which a cgroup's usage already counts before they are used.
+constexpr Bytes chargeFor(Bytes arrays) { return arrays + arrays / 512 + (Bytes{1} << 20); }
+
+// The soft limits that the kernel enforces (not the hard ones, which only
+// bound how far the soft ones may be raised); unlimited where none is set.
+struct ProcessLimits {
+  Bytes addressSpace = unlimited;  // RLIMIT_AS, as `ulimit -v` sets
+  Bytes dataSize = unlimited;      // RLIMIT_DATA, as `ulimit -d` sets
+};
+
+// Where the process sits in one memory cgroup hierarchy, as seen under root.
+struct Cgroup {
+  std::string dir;  // the process's own cgroup
+  std::string top;  // the top of the hierarchy's mount: the walk upwards ends here
+  bool v2 = false;  // unified hierarchy (memory.max) rather than v1 (memory.limit_in_bytes)
+};
+
+namespace detail {
+
+// The text of a file, or nothing when it cannot be opened or read. Plain
+// system calls: a read error (a directory, say) is an answer, not an
+// exception, and a file of the wrong kind cannot make the read endless.
+inline std::optional<std::string> readFile(const std::string& path) {
+  constexpr std::size_t largest = std::size_t{1} << 24;
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    return std::nullopt;
+  }
+  std::string text;
+  char chunk[4096];
+  ssize_t n = 0;
+  while ((n = read(fd, chunk, sizeof chunk)) > 0 && text.size() < largest) {
+    text.append(chunk, static_cast<std::size_t>(n));
+  }
+  close(fd);
+  if (n < 0) {
+    return std::nullopt;
+  }
+  return text;
+}
+
+inline std::vector<std::string_view> split(std::string_view text, char separator) {
+  std::vector<std::string_view> parts;
+  while (!text.empty()) {
+    const auto end = text.find(separator);
+    parts.push_back(text.substr(0, end));
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+  }
+  return parts;
+}
+
+// The fields of a line, split at blanks.
+inline std::vector<std::string_view> fields(std::string_view line) {
+  std::vector<std::string_view> words;
+  for (const std::string_view word : split(line, ' ')) {
+    if (!word.empty()) {
+      words.push_back(word);
+    }
+  }
+  return words;
+}
+
+// A decimal number that is the whole of text, or nothing.
+inline std::optional<Bytes> parseNumber(std::string_view text) {
+  Bytes value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || error != std::errc{} || end != text.data() + text.size()) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+// A cgroup file that holds one number, or "max" (v2) for no limit.
+inline std::optional<Bytes> readValue(const std::string& path) {
+  const auto text = readFile(path);
+  if (!text) {
+    return std::nullopt;
+  }
+  std::string_view value = *text;
+  while (!value.empty() && (value.back() == '\n' || value.back() == ' ')) {
+    value.remove_suffix(1);
+  }
+  if (value == "max") {
+    return unlimited;
+  }
+  return parseNumber(value);
+}
+
+// The file cache that the kernel drops before it kills: active and inactive
+// file pages alike. Shared memory and tmpfs pages are not among them (they
+// sit with anonymous memory, and go only to swap), so they stay counted as
+// used. v1 names its hierarchical totals "total_...".
+inline Bytes reclaimable(const std::string& statPath, bool v2) {
+  const std::string_view prefix = v2 ? "" : "total_";
+  Bytes cache = 0;
+  const std::string text = readFile(statPath).value_or("");
+  for (const std::string_view line : split(text, '\n')) {
+    const auto words = fields(line);
+    if (words.size() != 2 || !words[0].starts_with(prefix)) {
+      continue;
+    }
+    const std::string_view key = words[0].substr(prefix.size());
+    if (key == "active_file" || key == "inactive_file") {
+      cache += parseNumber(words[1]).value_or(0);
+    }
+  }
+  return cache;
+}
+
+// A path from mountinfo, whose blanks, tabs, newlines and backslashes the
+// kernel writes as octal escapes such as "\040".
+inline std::string unescape(std::string_view text) {
+  std::string plain;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto octal = [&](std::size_t at) { return text[at] >= '0' && text[at] <= '7'; };
+    if (text[i] == '\\' && i + 3 < text.size() && octal(i + 1) && octal(i + 2) && octal(i + 3)) {
+      plain += static_cast<char>((text[i + 1] - '0') * 64 + (text[i + 2] - '0') * 8 +
+                                 (text[i + 3] - '0'));
+      i += 3;
+    } else {
+      plain += text[i];
+    }
+  }
+  return plain;
+}
+
+// Whether path lies at or below dir, one whole component at a time.
+inline bool within(std::string_view path, std::string_view dir) {
+  if (dir == "/") {
+    return path.starts_with('/');
+  }
+  return path.starts_with(dir) && (path.size() == dir.size() || path[dir.size()] == '/');
+}
+
+// The root with no trailing slash, ready to put before an absolute path.
+inline std::string prefixOf(std::string root) {
+  while (!root.empty() && root.back() == '/') {
+    root.pop_back();
+  }
+  return root;
+}
+
+}  // namespace detail
+
+// The soft limits in force for this process.
+inline ProcessLimits softLimits() {
+  ProcessLimits limits;
+  for (auto [resource, field] : {std::pair{RLIMIT_AS, &ProcessLimits::addressSpace},
+                                 std::pair{RLIMIT_DATA, &ProcessLimits::dataSize}}) {
+    if (rlimit limit{}; getrlimit(resource, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
+      limits.*field = limit.rlim_cur;
+    }
+  }
+  return limits;
+}
+
+// What the soft limits leave: the address-space limit less the process's
+// whole size, the data limit less its data and stack (from statm, in pages:
+// size, resident, shared, text, library, data and stack, dirty).
+inline Bytes roomUnderLimits(const ProcessLimits& limits, const std::string& root) {
+  const std::string statm =
+      detail::readFile(detail::prefixOf(root) + "/proc/self/statm").value_or("");
+  const auto pages = detail::fields(statm);
+  const auto pageSize = static_cast<Bytes>(sysconf(_SC_PAGESIZE));
+  const auto used = [&](std::size_t field) {
+    const auto value = pages.size() >= 7 ? detail::parseNumber(pages[field]) : std::nullopt;
+    return value.value_or(0) * pageSize;
+  };
+  const auto room = [](Bytes limit, Bytes taken) { return limit > taken ? limit - taken : 0; };
+  Bytes left = unlimited;
+  if (limits.addressSpace != unlimited) {
+    left = std::min(left, room(limits.addressSpace, used(0)));
+  }
+  if (limits.dataSize != unlimited) {
+    left = std::min(left, room(limits.dataSize, used(5)));
+  }
+  return left;
+}
+
+// The process's memory cgroups: one for each mount of a v2 hierarchy or of a
+// v1 hierarchy with the memory controller that shows the process's cgroup.
+// /proc/self/cgroup says where the process sits ("0::/path" for v2,
+// "4:memory:/path" for v1); each mountinfo line says which cgroup its mount
+// shows at its top (its fourth field, "/" unless the mount is of a subtree,
+// as in a container's cgroup namespace or a bind mount) and where it is.
+inline std::vector<Cgroup> memoryCgroups(const std::string& root) {
+  const std::string prefix = detail::prefixOf(root);
+  std::optional<std::string> v1Path;
+  std::optional<std::string> v2Path;
+  const std::string cgroups = detail::readFile(prefix + "/proc/self/cgroup").value_or("");
+  for (const std::string_view line : detail::split(cgroups, '\n')) {
+    const auto first = line.find(':');
+    const auto second = line.find(':', first == std::string_view::npos ? first : first + 1);
+    if (second == std::string_view::npos || !line.substr(second + 1).starts_with('/')) {
+      continue;
+    }
+    const std::string_view controllers = line.substr(first + 1, second - first - 1);
+    const std::string path(line.substr(second + 1));
+    // "/.." means a cgroup outside this namespace's view: nothing to read.
+    if (path.find("/..") != std::string::npos) {
+      continue;
+    }
+    if (controllers.empty() && first == 1 && line[0] == '0') {
+      v2Path = path;
+    }
+    for (const std::string_view controller : detail::split(controllers, ',')) {
+      if (controller == "memory") {
+        v1Path = path;
+      }
+    }
+  }
+
+  std::vector<Cgroup> found;
+  const std::string mounts = detail::readFile(prefix + "/proc/self/mountinfo").value_or("");
+  for (const std::string_view line : detail::split(mounts, '\n')) {
+    // ID PARENT MAJOR:MINOR ROOT MOUNT-POINT OPTIONS [TAGS...] - TYPE SOURCE SUPER-OPTIONS
+    const auto words = detail::fields(line);
+    const auto dash = std::find(words.begin(), words.end(), "-");
+    if (words.size() < 6 || words.end() - dash < 4 || dash - words.begin() < 6) {
+      continue;
+    }
+    const std::string_view type = dash[1];
+    const auto options = detail::split(dash[3], ',');
+    const bool memoryController =
+        std::find(options.begin(), options.end(), "memory") != options.end();
+    const bool v2 = type == "cgroup2";
+    const std::optional<std::string>& path = v2 ? v2Path : v1Path;
+    if (!(v2 || (type == "cgroup" && memoryController)) || !path) {
+      continue;
+    }
+    const std::string mountRoot = detail::unescape(words[3]);
+    const std::string mountPoint = detail::unescape(words[4]);
+    if (!detail::within(*path, mountRoot) || !mountPoint.starts_with('/')) {
+      continue;
+    }
+    Cgroup cgroup;
+    cgroup.top = prefix + (mountPoint == "/" ? "" : mountPoint);
+    cgroup.dir = cgroup.top + (mountRoot == "/" ? *path : path->substr(mountRoot.size()));
+    while (cgroup.dir.size() > cgroup.top.size() && cgroup.dir.back() == '/') {
+      cgroup.dir.pop_back();
+    }
+    cgroup.v2 = v2;
+    found.push_back(cgroup);
+  }
+  return found;
+}
+
+// What a cgroup and every cgroup above it, up to the top of its mount,
+// leave: at each level that sets a limit, the limit less the usage already
+// charged there, less the file cache that the kernel can reclaim.
+inline Bytes roomInCgroup(const Cgroup& cgroup) {
+  const std::string limitFile = cgroup.v2 ? "/memory.max" : "/memory.limit_in_bytes";
+  const std::string usageFile = cgroup.v2 ? "/memory.current" : "/memory.usage_in_bytes";
+  Bytes left = unlimited;
+  std::string dir = cgroup.dir;
+  for (;;) {
+    if (const auto limit = detail::readValue(dir + limitFile); limit && *limit != unlimited) {
+      const Bytes usage = detail::readValue(dir + usageFile).value_or(0);
+      const Bytes cache = detail::reclaimable(dir + "/memory.stat", cgroup.v2);
+      const Bytes used = usage > cache ? usage - cache : 0;
+      left = std::min(left, *limit > used ? *limit - used : 0);
+    }
+    if (dir.size() <= cgroup.top.size()) {
+      break;
+    }
+    dir.erase(dir.rfind('/'));
+  }
+  return left;
+}
+
+// What all of the process's memory cgroups leave.
+inline Bytes roomInCgroups(const std::string& root) {
+  Bytes left = unlimited;
+  for (const Cgroup& cgroup : memoryCgroups(root)) {
+    left = std::min(left, roomInCgroup(cgroup));
+  }
+  return left;
+}
+
+// The machine's memory and swap.
+inline Bytes machineMemory() {
+  struct sysinfo info {};
+  if (sysinfo(&info) != 0) {
+    return unlimited;
+  }
+  return (Bytes{info.totalram} + info.totalswap) * info.mem_unit;
+}
+
+// How many more bytes this process can be given: the least of all the above.
+inline Bytes availableMemory(const std::string& root = UNION_FIND_KERNEL_ROOT) {
+  return std::min({machineMemory(), roomUnderLimits(softLimits(), root), roomInCgroups(root)});
+}
+
+}  // namespace memory_limits
