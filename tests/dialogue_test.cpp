@@ -225,6 +225,17 @@ Done - all groups have nodes are part of the same group
      "union-find: node -1 is not between 0 and 2\n",
      0},
 
+    // Only the first node out of range is named.
+    {"BothNodesOutOfRange", "2\n5 -7\n0 1\n",
+     R"(Union Find
+How many nodes would you like? UnionFind constructor: Creating 2 nodes 
+printGroups(id:size): 0:1, 1:1, 
+What nodes two would you like to unify (between 0 & 1) ? printGroups(id:size): 0:1, 1:1, 
+What nodes two would you like to unify (between 0 & 1) ? Unifying 0 with 1...
+Done - all groups have nodes are part of the same group
+)",
+     "union-find: node 5 is not between 0 and 1\n", 0},
+
     {"ExtremeNodesAreRefused", "2\n1 2147483647\n-2147483648 0\n1 0\n",
      R"(Union Find
 How many nodes would you like? UnionFind constructor: Creating 2 nodes 

@@ -220,6 +220,32 @@ TEST_F(UnionFindTest, ListingWritesNumbersOfEveryLength) {
   EXPECT_EQ(output.take(), expected + "\n");
 }
 
+// The listing is formatted into a 64 KiB buffer that is handed on whenever
+// the longest entry might not fit. Here an entry of six- and seven-digit
+// numbers stands at every offset around the first hand-over: node 0 heads
+// the first 100,000 nodes, then come single six-digit roots, and then root
+// r, at a position that moves by one entry a case, heads the last 200,000.
+TEST_F(UnionFindTest, LongEntriesAcrossTheListingBufferAreWrittenWhole) {
+  constexpr int nodes = 1'300'000;
+  constexpr int firstBig = 1'100'000;
+  for (int r = 106'540; r < 106'560; ++r) {
+    UnionFind uf(nodes, false);
+    for (int i = 1; i < 100'000; ++i) {
+      uf.unify(0, i);
+    }
+    for (int i = firstBig; i < nodes; ++i) {
+      uf.unify(r, i);
+    }
+    std::string expected = "printGroups(id:size): 0:100000, ";
+    for (int x = 100'000; x < firstBig; ++x) {
+      expected += std::to_string(x) + (x == r ? ":200001, " : ":1, ");
+    }
+    output.take();
+    uf.printGroups();
+    EXPECT_EQ(output.take(), expected + "\n") << "root " << r;
+  }
+}
+
 TEST_F(UnionFindTest, TraceNamesEveryLookupAndMergeInOrder) {
   UnionFind uf(3, true);
   output.take();
