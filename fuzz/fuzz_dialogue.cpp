@@ -2,6 +2,12 @@
 // as standard input. Each run must end with status 0 or 1, and every merge
 // the dialogue announces must name nodes in range; sanitizers catch the rest.
 //
+// The memory check reads the prepared tree in fuzz/root rather than /proc,
+// which would halve the rate of runs: a v2 cgroup whose 1 MiB + 8,015 bytes
+// admit counts up to 1000 (8 bytes a node, 1/512 of that, and 1 MiB) and
+// refuse every larger one before anything is built, so large counts cost
+// nothing and the refusal is fuzzed too.
+//
 // Build: cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DUNION_FIND_FUZZ=ON
 // Run:   build-fuzz/fuzz/fuzz-dialogue -max_total_time=60 CORPUS_DIR fuzz/corpus
 
@@ -20,9 +26,6 @@
 #undef main
 
 namespace {
-
-// Larger counts only make each run slower without reaching new code.
-constexpr int kLargestCount = 2000;
 
 [[noreturn]] void violated(const char* what, std::string_view line) {
   std::fprintf(stderr, "fuzz-dialogue: %s: %.*s\n", what, static_cast<int>(line.size()),
@@ -87,14 +90,6 @@ class Discard : public std::streambuf {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string input(reinterpret_cast<const char*>(data), size);
-  {
-    std::istringstream probe(input);
-    int count = 0;
-    if (probe >> count && count > kLargestCount) {
-      return -1;  // not worth keeping in the corpus
-    }
-  }
-
   std::istringstream in(input);
   CheckedOutput out;
   Discard err;
