@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -52,6 +53,8 @@ struct Layout {
   std::vector<std::pair<std::string, std::string>> files;
   Bytes room;
 };
+
+void PrintTo(const Layout& layout, std::ostream* os) { *os << layout.name; }
 
 std::string mib(Bytes count) { return std::to_string(count * kMiB) + "\n"; }
 
