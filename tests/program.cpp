@@ -126,6 +126,25 @@ int remainingMs(Clock::time_point deadline) {
   return left.count() > 0 ? static_cast<int>(left.count()) : 0;
 }
 
+// Reads fd into pending until it holds `text`, and returns everything up to
+// and including it, leaving the rest pending; nothing if the text does not
+// arrive within the timeout.
+std::optional<std::string> readUntilShown(int fd, std::string& pending, std::string_view text,
+                                          std::chrono::milliseconds timeout) {
+  const auto deadline = Clock::now() + timeout;
+  for (;;) {
+    if (const auto found = pending.find(text); found != std::string::npos) {
+      std::string shown = pending.substr(0, found + text.size());
+      pending.erase(0, found + text.size());
+      return shown;
+    }
+    pollfd p{fd, POLLIN, 0};
+    if (fd < 0 || poll(&p, 1, remainingMs(deadline)) <= 0 || !drain(fd, pending)) {
+      return std::nullopt;
+    }
+  }
+}
+
 }  // namespace
 
 Result run(std::string_view input, const Options& options) {
@@ -254,18 +273,7 @@ Session::~Session() {
 
 std::optional<std::string> Session::readUntil(std::string_view text,
                                               std::chrono::milliseconds timeout) {
-  const auto deadline = Clock::now() + timeout;
-  for (;;) {
-    if (const auto found = pending_.find(text); found != std::string::npos) {
-      std::string shown = pending_.substr(0, found + text.size());
-      pending_.erase(0, found + text.size());
-      return shown;
-    }
-    pollfd p{output_, POLLIN, 0};
-    if (output_ < 0 || poll(&p, 1, remainingMs(deadline)) <= 0 || !drain(output_, pending_)) {
-      return std::nullopt;
-    }
-  }
+  return readUntilShown(output_, pending_, text, timeout);
 }
 
 void Session::write(std::string_view answer) {
@@ -334,18 +342,7 @@ Terminal::~Terminal() {
 
 std::optional<std::string> Terminal::readUntil(std::string_view text,
                                                std::chrono::milliseconds timeout) {
-  const auto deadline = Clock::now() + timeout;
-  for (;;) {
-    if (const auto found = pending_.find(text); found != std::string::npos) {
-      std::string shown = pending_.substr(0, found + text.size());
-      pending_.erase(0, found + text.size());
-      return shown;
-    }
-    pollfd p{output_, POLLIN, 0};
-    if (output_ < 0 || poll(&p, 1, remainingMs(deadline)) <= 0 || !drain(output_, pending_)) {
-      return std::nullopt;
-    }
-  }
+  return readUntilShown(output_, pending_, text, timeout);
 }
 
 void Terminal::type(std::string_view keys) {

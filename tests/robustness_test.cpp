@@ -169,32 +169,30 @@ TEST(RobustnessTest, InputThatCannotBeReadEndsWithStatusOne) {
 // the read fails with EIO, at the node count as much as in the middle of the
 // dialogue. (Once the hang-up is complete, a new read finds end of input.)
 TEST(RobustnessTest, ATerminalThatHangsUpIsAReadError) {
-  constexpr std::string_view err = "union-find: cannot read standard input: Input/output error\n";
-  {
+  const struct {
+    const char* when;
+    std::string_view typed;  // before the hang-up
+    std::string_view shown;  // on standard output after the count prompt
+  } cases[] = {
+      {"at the node count", "", ""},
+      {"in the middle of the dialogue", "3\n",
+       "UnionFind constructor: Creating 3 nodes \n"
+       "printGroups(id:size): 0:1, 1:1, 2:1, \n"
+       "What nodes two would you like to unify (between 0 & 2) ? "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.when);
     Terminal terminal(false);
     ASSERT_TRUE(terminal.readUntil(kCountPrompt));
+    terminal.type(c.typed);
+    if (!c.shown.empty()) {
+      EXPECT_EQ(terminal.readUntil(c.shown), c.shown);
+    }
     ASSERT_TRUE(terminal.waitUntilReading());
     terminal.hangUp();
     const Result result = terminal.finish();
     EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.err, err);
-    EXPECT_EQ(result.status, 1);
-  }
-  {
-    Terminal terminal(false);
-    ASSERT_TRUE(terminal.readUntil(kCountPrompt));
-    terminal.type("3\n");
-    const auto shown = terminal.readUntil("(between 0 & 2) ? ");
-    ASSERT_TRUE(shown);
-    EXPECT_EQ(*shown,
-              "UnionFind constructor: Creating 3 nodes \n"
-              "printGroups(id:size): 0:1, 1:1, 2:1, \n"
-              "What nodes two would you like to unify (between 0 & 2) ? ");
-    ASSERT_TRUE(terminal.waitUntilReading());
-    terminal.hangUp();
-    const Result result = terminal.finish();
-    EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.err, err);
+    EXPECT_EQ(result.err, "union-find: cannot read standard input: Input/output error\n");
     EXPECT_EQ(result.status, 1);
   }
 }
