@@ -4,6 +4,8 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/magic.h>
+#include <sys/statfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -325,6 +327,11 @@ TEST(RobustnessTest, FileCacheInTheCgroupDoesNotKeepOutACountThatFits) {
   char name[] = "/var/tmp/union-find-cache-XXXXXX";
   const int fd = mkstemp(name);
   ASSERT_GE(fd, 0);
+  if (struct statfs disk{}; fstatfs(fd, &disk) == 0 && disk.f_type == TMPFS_MAGIC) {
+    close(fd);
+    unlink(name);
+    GTEST_SKIP() << "/var/tmp is on tmpfs here: its pages would be shared memory, not file cache";
+  }
   unlink(name);
   const std::vector<char> block(kMiB, 'x');
   for (int i = 0; i < 150; ++i) {
