@@ -285,12 +285,14 @@ int main() {
   const auto inputFailed = [&complain, &readError] {
     complain("cannot read standard input: ", std::strerror(readError));
   };
-  // Ctrl-D at a terminal ends the input where the cursor stands, after the
-  // prompt or the text typed: a message that follows starts a line of its own.
-  const auto endTypedLine = [] {
+  // For a message about what was just read. Ctrl-D at a terminal ends the
+  // input where the cursor stands, after the prompt or the text typed: the
+  // message then starts a line of its own.
+  const auto complainOfInput = [&complain](auto&&... parts) {
     if (std::cin.eof() && isatty(STDIN_FILENO)) {
       std::cout << std::endl;
     }
+    complain(parts...);
   };
 
   std::cout << "Union Find\n";
@@ -307,13 +309,11 @@ int main() {
   // A number beyond 32 bits fails the read and arrives as INT_MAX or INT_MIN;
   // any other failed read leaves N at 0, an empty dialogue.
   if (count == Read::invalid && (N == INT_MAX || N == INT_MIN)) {
-    endTypedLine();
-    complain("node count is beyond the range 0 to ", INT_MAX);
+    complainOfInput("node count is beyond the range 0 to ", INT_MAX);
     return 1;
   }
   if (N < 0) {
-    endTypedLine();
-    complain("node count ", N, " is not between 0 and ", INT_MAX);
+    complainOfInput("node count ", N, " is not between 0 and ", INT_MAX);
     return 1;
   }
 
@@ -355,16 +355,14 @@ int main() {
         return 1;
       }
       if (read == Read::ended) {
-        endTypedLine();
-        complain("input ended before all nodes were joined (", groups, " groups remain)");
+        complainOfInput("input ended before all nodes were joined (", groups, " groups remain)");
         return 1;
       }
       if (read == Read::invalid) {
         // Skip the rest of the offending line and ask again for a whole pair.
-        endTypedLine();
+        complainOfInput("expected two node numbers between 0 and ", N - 1);
         std::cin.clear();
         std::cin.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
-        complain("expected two node numbers between 0 and ", N - 1);
         continue;
       }
       if (outOfRange(node1) || outOfRange(node2)) {
