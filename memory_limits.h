@@ -94,6 +94,9 @@ inline std::optional<std::string> readFile(const std::string& path) {
   return text;
 }
 
+// a - b, or 0 where b is the larger.
+constexpr Bytes minus(Bytes a, Bytes b) { return a > b ? a - b : 0; }
+
 inline std::vector<std::string_view> split(std::string_view text, char separator) {
   std::vector<std::string_view> parts;
   while (!text.empty()) {
@@ -113,6 +116,12 @@ inline std::vector<std::string_view> fields(std::string_view line) {
     }
   }
   return words;
+}
+
+// Whether a comma-separated list of controllers or options names "memory".
+inline bool namesMemory(std::string_view list) {
+  const auto items = split(list, ',');
+  return std::find(items.begin(), items.end(), "memory") != items.end();
 }
 
 // A decimal number that is the whole of text, or nothing.
@@ -221,13 +230,12 @@ inline Bytes roomUnderLimits(const ProcessLimits& limits, const std::string& roo
     const auto value = pages.size() >= 7 ? detail::parseNumber(pages[field]) : std::nullopt;
     return value.value_or(0) * pageSize;
   };
-  const auto room = [](Bytes limit, Bytes taken) { return limit > taken ? limit - taken : 0; };
   Bytes left = unlimited;
   if (limits.addressSpace != unlimited) {
-    left = std::min(left, room(limits.addressSpace, used(0)));
+    left = std::min(left, detail::minus(limits.addressSpace, used(0)));
   }
   if (limits.dataSize != unlimited) {
-    left = std::min(left, room(limits.dataSize, used(5)));
+    left = std::min(left, detail::minus(limits.dataSize, used(5)));
   }
   return left;
 }
@@ -257,11 +265,8 @@ inline std::vector<Cgroup> memoryCgroups(const std::string& root) {
     }
     if (controllers.empty() && first == 1 && line[0] == '0') {
       v2Path = path;
-    }
-    for (const std::string_view controller : detail::split(controllers, ',')) {
-      if (controller == "memory") {
-        v1Path = path;
-      }
+    } else if (detail::namesMemory(controllers)) {
+      v1Path = path;
     }
   }
 
@@ -275,12 +280,9 @@ inline std::vector<Cgroup> memoryCgroups(const std::string& root) {
       continue;
     }
     const std::string_view type = dash[1];
-    const auto options = detail::split(dash[3], ',');
-    const bool memoryController =
-        std::find(options.begin(), options.end(), "memory") != options.end();
     const bool v2 = type == "cgroup2";
     const std::optional<std::string>& path = v2 ? v2Path : v1Path;
-    if (!(v2 || (type == "cgroup" && memoryController)) || !path) {
+    if (!(v2 || (type == "cgroup" && detail::namesMemory(dash[3]))) || !path) {
       continue;
     }
     const std::string mountRoot = detail::unescape(words[3]);
@@ -312,8 +314,7 @@ inline Bytes roomInCgroup(const Cgroup& cgroup) {
     if (const auto limit = detail::readValue(dir + limitFile); limit && *limit != unlimited) {
       const Bytes usage = detail::readValue(dir + usageFile).value_or(0);
       const Bytes cache = detail::reclaimable(dir + "/memory.stat", cgroup.v2);
-      const Bytes used = usage > cache ? usage - cache : 0;
-      left = std::min(left, *limit > used ? *limit - used : 0);
+      left = std::min(left, detail::minus(*limit, detail::minus(usage, cache)));
     }
     if (dir.size() <= cgroup.top.size()) {
       break;
