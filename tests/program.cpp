@@ -100,7 +100,12 @@ pid_t spawn(int in, int out, int err, const Options& options) {
   return pid;
 }
 
-int decodeStatus(int status) {
+// Waits for the child to end; returns its exit status, or 128 + the number
+// of the signal that killed it.
+int reap(pid_t pid) {
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
   if (WIFEXITED(status)) {
     return WEXITSTATUS(status);
   }
@@ -124,6 +129,22 @@ bool drain(int fd, std::string& text) {
 int remainingMs(Clock::time_point deadline) {
   const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
   return left.count() > 0 ? static_cast<int>(left.count()) : 0;
+}
+
+// Reads fd into text until its end, killing the child if that has not come
+// by the deadline; false if it had to be killed.
+bool drainToEnd(int fd, std::string& text, pid_t pid, Clock::time_point deadline) {
+  bool inTime = true;
+  for (;;) {
+    pollfd p{fd, POLLIN, 0};
+    if (inTime && poll(&p, 1, remainingMs(deadline)) <= 0) {
+      inTime = false;
+      kill(pid, SIGKILL);
+    }
+    if (!drain(fd, text)) {
+      return inTime;
+    }
+  }
 }
 
 // Reads fd into pending until it holds `text`, and returns everything up to
@@ -238,10 +259,7 @@ Result run(std::string_view input, const Options& options) {
       close(fd);
     }
   }
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  result.status = decodeStatus(status);
+  result.status = reap(pid);
   if (options.outputFileLimit) {
     lseek(outTarget, 0, SEEK_SET);
     while (drain(outTarget, result.out)) {
@@ -287,22 +305,12 @@ int Session::finish(std::chrono::milliseconds timeout) {
     close(input_);
     input_ = -1;
   }
-  const auto deadline = Clock::now() + timeout;
-  while (output_ >= 0) {
-    pollfd p{output_, POLLIN, 0};
-    if (poll(&p, 1, remainingMs(deadline)) <= 0) {
-      kill(pid_, SIGKILL);
-    }
-    if (!drain(output_, pending_)) {
-      close(output_);
-      output_ = -1;
-    }
-  }
-  int status = 0;
-  while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-  }
+  drainToEnd(output_, pending_, pid_, Clock::now() + timeout);
+  close(output_);
+  output_ = -1;
+  const int status = reap(pid_);
   pid_ = -1;
-  return decodeStatus(status);
+  return status;
 }
 
 Terminal::Terminal(bool whole) {
@@ -387,28 +395,18 @@ Result Terminal::finish(std::chrono::milliseconds timeout) {
   const auto deadline = Clock::now() + timeout;
   // The screen reads as failed (EIO) once the program has closed its side.
   for (int* const fd : {&output_, &error_}) {
-    std::string& text = fd == &error_ ? result.err : pending_;
-    while (*fd >= 0) {
-      pollfd p{*fd, POLLIN, 0};
-      if (poll(&p, 1, remainingMs(deadline)) <= 0) {
-        result.timedOut = true;
-        kill(pid_, SIGKILL);
+    if (*fd >= 0) {
+      result.timedOut |= !drainToEnd(*fd, fd == &error_ ? result.err : pending_, pid_, deadline);
+      if (*fd != terminal_) {
+        close(*fd);
       }
-      if (!drain(*fd, text) || result.timedOut) {
-        if (*fd != terminal_) {
-          close(*fd);
-        }
-        *fd = -1;
-      }
+      *fd = -1;
     }
   }
   result.out = std::move(pending_);
   pending_.clear();
-  int status = 0;
-  while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-  }
+  result.status = reap(pid_);
   pid_ = -1;
-  result.status = decodeStatus(status);
   return result;
 }
 
