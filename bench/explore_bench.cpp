@@ -34,11 +34,7 @@
 #include "explore/explorer.h"
 #include "side_by_side.h"
 
-// The class itself. The explorer's library already holds the dialogue's
-// main under another name; this copy of it is renamed apart and unused.
-#define main union_find_bench_main
-#include "main.cpp"
-#undef main
+#include "union_find.h"
 
 namespace {
 

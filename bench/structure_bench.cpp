@@ -21,9 +21,7 @@
 
 #include "side_by_side.h"
 
-#define main union_find_main
-#include "main.cpp"
-#undef main
+#include "union_find.h"
 
 namespace {
 

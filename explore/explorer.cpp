@@ -34,11 +34,7 @@
 #include <utility>
 #include <vector>
 
-// The structure is the class of the union-find program, main.cpp beside this
-// folder; its main is renamed out of the way.
-#define main union_find_main_beside_the_explorer
-#include "../main.cpp"
-#undef main
+#include "union_find.h"
 
 #ifndef UNION_FIND_VERSION
 #define UNION_FIND_VERSION "unknown"

@@ -22,9 +22,7 @@
 #include <string>
 #include <string_view>
 
-#define main union_find_main
-#include "main.cpp"
-#undef main
+#include "union_find.h"
 
 namespace {
 

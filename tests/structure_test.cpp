@@ -13,9 +13,7 @@
 #include <utility>
 #include <vector>
 
-#define main union_find_main
-#include "main.cpp"
-#undef main
+#include "union_find.h"
 
 #include "captured_output.h"
 
