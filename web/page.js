@@ -964,14 +964,19 @@
   }
 
   // For the page's tests and for measuring: what the page did, in numbers.
+  // Each returns the milliseconds it took, from the script to its drawing.
   window.unionFindPage = {
     explore: (script, quiet) => {
       const started = performance.now();
-      const session = state.explorer.load(script, quiet);
-      return { session, milliseconds: performance.now() - started };
+      $('quiet').checked = quiet;
+      explore(script, '', null, false);
+      return performance.now() - started;
     },
-    loadTime: () => state.loadTime,
-    show: (k, animate) => show(k, animate),
+    show: (k) => {
+      const started = performance.now();
+      show(k, false);
+      return performance.now() - started;
+    },
   };
 
   start();
