@@ -64,8 +64,7 @@ UnionReport ObservedForest::unite(int a, int b) {
   report.sizeB = sizes_[rootB];
   const unsigned before = static_cast<unsigned>(uf_->getParentCount);
   report.root = uf_->unify(a, b);
-  checkLinks(before,
-             static_cast<std::uint64_t>(report.lookupA.links() + report.lookupB.links()));
+  checkLinks(before, static_cast<std::uint64_t>(report.lookupA.links() + report.lookupB.links()));
   counters_.finds += 2;
   learnChanges(&report.lookupA, &report.lookupB, report.relinks);
   report.merged = rootA != rootB;
@@ -89,8 +88,8 @@ FindReport ObservedForest::find(int a) {
   counters_.finds += 1;
   learnChanges(&report.lookup, nullptr, report.relinks);
   if (root != report.lookup.root()) {
-    broken("internal check failed: getGroup(" + std::to_string(a) + ") = " +
-           std::to_string(root) + ", the explorer saw " + std::to_string(report.lookup.root()));
+    broken("internal check failed: getGroup(" + std::to_string(a) + ") = " + std::to_string(root) +
+           ", the explorer saw " + std::to_string(report.lookup.root()));
   }
   return report;
 }
@@ -104,8 +103,7 @@ ConnectedReport ObservedForest::connected(int a, int b) {
   walk(b, report.lookupB, &report.lookupA);
   const unsigned before = static_cast<unsigned>(uf_->getParentCount);
   report.together = uf_->isConnected(a, b);
-  checkLinks(before,
-             static_cast<std::uint64_t>(report.lookupA.links() + report.lookupB.links()));
+  checkLinks(before, static_cast<std::uint64_t>(report.lookupA.links() + report.lookupB.links()));
   counters_.finds += 2;
   learnChanges(&report.lookupA, &report.lookupB, report.relinks);
   return report;
@@ -172,8 +170,8 @@ void ObservedForest::see(int node) {
 void ObservedForest::learnChanges(Lookup* first, Lookup* second, std::vector<Relink>& relinks) {
   relinks.clear();
   const auto onPath = [](const Lookup* lookup, int node) {
-    return lookup != nullptr && std::find(lookup->path.begin(), lookup->path.end() - 1, node) !=
-                                    lookup->path.end() - 1;
+    return lookup != nullptr &&
+           std::find(lookup->path.begin(), lookup->path.end() - 1, node) != lookup->path.end() - 1;
   };
   for (const Seen& s : seen_) {
     if (parents_[s.node] == s.parent) {

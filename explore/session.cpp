@@ -45,8 +45,8 @@ Session::Session(Settings settings, std::istream& in, std::ostream& out, std::os
       out_(out),
       err_(err),
       surroundings_(surroundings),
-      colorMarks_(marksInColor(settings_.color, surroundings.outputIsTerminal,
-                               surroundings.noColor)) {}
+      colorMarks_(
+          marksInColor(settings_.color, surroundings.outputIsTerminal, surroundings.noColor)) {}
 
 int Session::run() {
   if (settings_.dotPath && !dot_.open(*settings_.dotPath)) {
@@ -255,15 +255,14 @@ bool Session::build() {
   if (needed > 0) {
     if (const std::uint64_t available = memory_limits::availableMemory(surroundings_.kernelRoot);
         needed > available) {
-      complain("cannot allocate storage for ", n_, " nodes (", needed, " bytes needed, ",
-               available, " available)");
+      complain("cannot allocate storage for ", n_, " nodes (", needed, " bytes needed, ", available,
+               " available)");
       return false;
     }
   }
   try {
-    forest_ = std::make_unique<ObservedForest>(n_, [this](const std::string& message) {
-      complain(message);
-    });
+    forest_ = std::make_unique<ObservedForest>(
+        n_, [this](const std::string& message) { complain(message); });
     comparer_ = std::make_unique<Comparer>(n_);
   } catch (const std::bad_alloc&) {
     forest_.reset();
@@ -360,8 +359,7 @@ bool Session::inRange(const Number& number) const {
 // Carries out a command line; false when the exploration ends with it.
 bool Session::command(const std::string& name) {
   if (pending_) {
-    reject("expected a second node number after ",
-           numberInMessage(pendingNumber_, pendingWord_));
+    reject("expected a second node number after ", numberInMessage(pendingNumber_, pendingWord_));
     pending_ = false;
   }
   std::vector<std::string> words;
