@@ -51,9 +51,10 @@ int ObservedForest::groupCount() const { return uf_->groupCount; }
 int ObservedForest::getParentCount() const { return uf_->getParentCount; }
 int ObservedForest::compareCount() const { return uf_->compareCount; }
 
-UnionReport ObservedForest::unite(int a, int b) {
+const UnionReport& ObservedForest::unite(int a, int b) {
   log_.push({Kind::unite, a, b});
-  UnionReport report;
+  UnionReport& report = union_;
+  report.under = -1;
   report.a = a;
   report.b = b;
   walk(a, report.lookupA, nullptr);
@@ -77,9 +78,9 @@ UnionReport ObservedForest::unite(int a, int b) {
   return report;
 }
 
-FindReport ObservedForest::find(int a) {
+const FindReport& ObservedForest::find(int a) {
   log_.push({Kind::find, a, 0});
-  FindReport report;
+  FindReport& report = find_;
   report.a = a;
   walk(a, report.lookup, nullptr);
   const unsigned before = static_cast<unsigned>(uf_->getParentCount);
@@ -94,9 +95,9 @@ FindReport ObservedForest::find(int a) {
   return report;
 }
 
-ConnectedReport ObservedForest::connected(int a, int b) {
+const ConnectedReport& ObservedForest::connected(int a, int b) {
   log_.push({Kind::connected, a, b});
-  ConnectedReport report;
+  ConnectedReport& report = connected_;
   report.a = a;
   report.b = b;
   walk(a, report.lookupA, nullptr);

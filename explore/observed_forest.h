@@ -113,9 +113,11 @@ class ObservedForest {
   ObservedForest& operator=(const ObservedForest&) = delete;
 
   // The operations, carried out by the class; each is logged and counted.
-  UnionReport unite(int a, int b);
-  FindReport find(int a);
-  ConnectedReport connected(int a, int b);
+  // A report stays valid until the next operation of its kind: its storage
+  // is reused, so that watching costs no allocation an operation.
+  const UnionReport& unite(int a, int b);
+  const FindReport& find(int a);
+  const ConnectedReport& connected(int a, int b);
 
   // a's path to its root as a lookup would walk it, changing nothing.
   Lookup path(int a) const;
@@ -167,6 +169,9 @@ class ObservedForest {
   const int* sizes_ = nullptr;                // its group sizes, kept for roots only
   std::unique_ptr<ChildLinks[]> childLinks_;  // each node's place among its parent's children
   std::vector<Seen> seen_;                    // links read before the current call
+  UnionReport union_;                         // the last report of each kind
+  FindReport find_;
+  ConnectedReport connected_;
   OperationLog log_;
   Counters counters_;
   BrokenCheck broken_;

@@ -437,7 +437,7 @@ bool Session::command(const std::string& name) {
 // ---- The operations, and what is shown of them ----
 
 void Session::unite(int a, int b) {
-  const UnionReport report = forest_->unite(a, b);
+  const UnionReport& report = forest_->unite(a, b);
   if (!settings_.quiet) {
     drawUnion(text_, *forest_, report, colorMarks_);
     writeOut();
@@ -445,7 +445,7 @@ void Session::unite(int a, int b) {
 }
 
 void Session::find(int a) {
-  const FindReport report = forest_->find(a);
+  const FindReport& report = forest_->find(a);
   if (!settings_.quiet) {
     drawFind(text_, *forest_, report, colorMarks_);
     writeOut();
@@ -453,7 +453,7 @@ void Session::find(int a) {
 }
 
 void Session::connected(int a, int b) {
-  const ConnectedReport report = forest_->connected(a, b);
+  const ConnectedReport& report = forest_->connected(a, b);
   if (!settings_.quiet) {
     drawConnected(text_, *forest_, report, colorMarks_);
     writeOut();

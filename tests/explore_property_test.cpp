@@ -174,7 +174,7 @@ std::string describe(int n, const std::vector<Operation>& ops) {
 std::vector<Relink> carryOut(ObservedForest& forest, Model& model, const Operation& op) {
   model.relinks.clear();
   if (op.kind <= 3) {
-    const auto report = forest.unite(op.a, op.b);
+    const auto& report = forest.unite(op.a, op.b);
     std::vector<int> repointedA;
     std::vector<int> repointedB;
     const std::vector<int> pathA = model.find(op.a, repointedA);
@@ -204,7 +204,7 @@ std::vector<Relink> carryOut(ObservedForest& forest, Model& model, const Operati
     return report.relinks;
   }
   if (op.kind == 4) {
-    const auto report = forest.find(op.a);
+    const auto& report = forest.find(op.a);
     std::vector<int> repointed;
     const std::vector<int> path = model.find(op.a, repointed);
     EXPECT_EQ(report.a, op.a);
@@ -212,7 +212,7 @@ std::vector<Relink> carryOut(ObservedForest& forest, Model& model, const Operati
     EXPECT_EQ(tuples(report.relinks), tuples(model.relinks)) << "the links changed, in order";
     return report.relinks;
   }
-  const auto report = forest.connected(op.a, op.b);
+  const auto& report = forest.connected(op.a, op.b);
   std::vector<int> repointedA;
   std::vector<int> repointedB;
   const std::vector<int> pathA = model.find(op.a, repointedA);
