@@ -43,9 +43,9 @@ class Baseline {
   // n nodes on arrays of n ints each that the caller owns.
   Baseline(int n, Strategy strategy, int* parent, int* size);
 
-  int find(int a);             // a's root, counting the links followed
-  void unite(int a, int b);    // without linking by size, b's root always goes under a's
-  void apply(Operation op);    // one logged operation, as the class carried it out
+  int find(int a);           // a's root, counting the links followed
+  void unite(int a, int b);  // without linking by size, b's root always goes under a's
+  void apply(Operation op);  // one logged operation, as the class carried it out
 
   bool overBudget() const { return links_ > kReplayBudget; }
   std::uint64_t links() const { return links_; }

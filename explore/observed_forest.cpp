@@ -51,9 +51,10 @@ int ObservedForest::groupCount() const { return uf_->groupCount; }
 int ObservedForest::getParentCount() const { return uf_->getParentCount; }
 int ObservedForest::compareCount() const { return uf_->compareCount; }
 
-UnionReport ObservedForest::unite(int a, int b) {
+const UnionReport& ObservedForest::unite(int a, int b) {
   log_.push({Kind::unite, a, b});
-  UnionReport report;
+  UnionReport& report = union_;
+  report.under = -1;
   report.a = a;
   report.b = b;
   walk(a, report.lookupA, nullptr);
@@ -64,8 +65,7 @@ UnionReport ObservedForest::unite(int a, int b) {
   report.sizeB = sizes_[rootB];
   const unsigned before = static_cast<unsigned>(uf_->getParentCount);
   report.root = uf_->unify(a, b);
-  checkLinks(before,
-             static_cast<std::uint64_t>(report.lookupA.links() + report.lookupB.links()));
+  checkLinks(before, static_cast<std::uint64_t>(report.lookupA.links() + report.lookupB.links()));
   counters_.finds += 2;
   learnChanges(&report.lookupA, &report.lookupB, report.relinks);
   report.merged = rootA != rootB;
@@ -78,9 +78,9 @@ UnionReport ObservedForest::unite(int a, int b) {
   return report;
 }
 
-FindReport ObservedForest::find(int a) {
+const FindReport& ObservedForest::find(int a) {
   log_.push({Kind::find, a, 0});
-  FindReport report;
+  FindReport& report = find_;
   report.a = a;
   walk(a, report.lookup, nullptr);
   const unsigned before = static_cast<unsigned>(uf_->getParentCount);
@@ -89,23 +89,22 @@ FindReport ObservedForest::find(int a) {
   counters_.finds += 1;
   learnChanges(&report.lookup, nullptr, report.relinks);
   if (root != report.lookup.root()) {
-    broken("internal check failed: getGroup(" + std::to_string(a) + ") = " +
-           std::to_string(root) + ", the explorer saw " + std::to_string(report.lookup.root()));
+    broken("internal check failed: getGroup(" + std::to_string(a) + ") = " + std::to_string(root) +
+           ", the explorer saw " + std::to_string(report.lookup.root()));
   }
   return report;
 }
 
-ConnectedReport ObservedForest::connected(int a, int b) {
+const ConnectedReport& ObservedForest::connected(int a, int b) {
   log_.push({Kind::connected, a, b});
-  ConnectedReport report;
+  ConnectedReport& report = connected_;
   report.a = a;
   report.b = b;
   walk(a, report.lookupA, nullptr);
   walk(b, report.lookupB, &report.lookupA);
   const unsigned before = static_cast<unsigned>(uf_->getParentCount);
   report.together = uf_->isConnected(a, b);
-  checkLinks(before,
-             static_cast<std::uint64_t>(report.lookupA.links() + report.lookupB.links()));
+  checkLinks(before, static_cast<std::uint64_t>(report.lookupA.links() + report.lookupB.links()));
   counters_.finds += 2;
   learnChanges(&report.lookupA, &report.lookupB, report.relinks);
   return report;
@@ -172,8 +171,8 @@ void ObservedForest::see(int node) {
 void ObservedForest::learnChanges(Lookup* first, Lookup* second, std::vector<Relink>& relinks) {
   relinks.clear();
   const auto onPath = [](const Lookup* lookup, int node) {
-    return lookup != nullptr && std::find(lookup->path.begin(), lookup->path.end() - 1, node) !=
-                                    lookup->path.end() - 1;
+    return lookup != nullptr &&
+           std::find(lookup->path.begin(), lookup->path.end() - 1, node) != lookup->path.end() - 1;
   };
   for (const Seen& s : seen_) {
     if (parents_[s.node] == s.parent) {

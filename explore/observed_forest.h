@@ -42,21 +42,21 @@ struct Relink {
 struct UnionReport {
   int a = 0;
   int b = 0;
-  Lookup lookupA;                // the class's lookup of a
-  Lookup lookupB;                // then of b, after a's compressed its path
-  int sizeA = 0;                 // the size of a's group before the merge
-  int sizeB = 0;                 // and of b's
-  bool merged = false;           // false when a and b were already in one group
-  int root = 0;                  // the root of the group now holding both
-  int under = -1;                // the root that went under root; -1 when nothing merged
-  std::vector<Relink> relinks;   // every link changed, in the order the class changed them
+  Lookup lookupA;               // the class's lookup of a
+  Lookup lookupB;               // then of b, after a's compressed its path
+  int sizeA = 0;                // the size of a's group before the merge
+  int sizeB = 0;                // and of b's
+  bool merged = false;          // false when a and b were already in one group
+  int root = 0;                 // the root of the group now holding both
+  int under = -1;               // the root that went under root; -1 when nothing merged
+  std::vector<Relink> relinks;  // every link changed, in the order the class changed them
 };
 
 // `find A`.
 struct FindReport {
   int a = 0;
-  Lookup lookup;                 // the class's lookup of a
-  std::vector<Relink> relinks;   // every link changed (the compression)
+  Lookup lookup;                // the class's lookup of a
+  std::vector<Relink> relinks;  // every link changed (the compression)
 };
 
 // `connected A B`: two lookups, no merge.
@@ -64,9 +64,9 @@ struct ConnectedReport {
   int a = 0;
   int b = 0;
   Lookup lookupA;
-  Lookup lookupB;                // after a's lookup compressed its path
-  bool together = false;         // a and b share a root
-  std::vector<Relink> relinks;   // every link changed by the two lookups
+  Lookup lookupB;               // after a's lookup compressed its path
+  bool together = false;        // a and b share a root
+  std::vector<Relink> relinks;  // every link changed by the two lookups
 };
 
 // The figures the summary and `compare` give, kept beside the log so that
@@ -113,9 +113,11 @@ class ObservedForest {
   ObservedForest& operator=(const ObservedForest&) = delete;
 
   // The operations, carried out by the class; each is logged and counted.
-  UnionReport unite(int a, int b);
-  FindReport find(int a);
-  ConnectedReport connected(int a, int b);
+  // A report stays valid until the next operation of its kind: its storage
+  // is reused, so that watching costs no allocation an operation.
+  const UnionReport& unite(int a, int b);
+  const FindReport& find(int a);
+  const ConnectedReport& connected(int a, int b);
 
   // a's path to its root as a lookup would walk it, changing nothing.
   Lookup path(int a) const;
@@ -162,11 +164,14 @@ class ObservedForest {
   [[noreturn]] void broken(const std::string& message) const;
 
   int n_ = 0;
-  std::unique_ptr<UnionFind> uf_;        // the structure itself
-  const int* parents_ = nullptr;         // its parent array, which never moves
-  const int* sizes_ = nullptr;           // its group sizes, kept for roots only
+  std::unique_ptr<UnionFind> uf_;             // the structure itself
+  const int* parents_ = nullptr;              // its parent array, which never moves
+  const int* sizes_ = nullptr;                // its group sizes, kept for roots only
   std::unique_ptr<ChildLinks[]> childLinks_;  // each node's place among its parent's children
-  std::vector<Seen> seen_;               // links read before the current call
+  std::vector<Seen> seen_;                    // links read before the current call
+  UnionReport union_;                         // the last report of each kind
+  FindReport find_;
+  ConnectedReport connected_;
   OperationLog log_;
   Counters counters_;
   BrokenCheck broken_;

@@ -45,8 +45,8 @@ Session::Session(Settings settings, std::istream& in, std::ostream& out, std::os
       out_(out),
       err_(err),
       surroundings_(surroundings),
-      colorMarks_(marksInColor(settings_.color, surroundings.outputIsTerminal,
-                               surroundings.noColor)) {}
+      colorMarks_(
+          marksInColor(settings_.color, surroundings.outputIsTerminal, surroundings.noColor)) {}
 
 int Session::run() {
   if (settings_.dotPath && !dot_.open(*settings_.dotPath)) {
@@ -255,15 +255,14 @@ bool Session::build() {
   if (needed > 0) {
     if (const std::uint64_t available = memory_limits::availableMemory(surroundings_.kernelRoot);
         needed > available) {
-      complain("cannot allocate storage for ", n_, " nodes (", needed, " bytes needed, ",
-               available, " available)");
+      complain("cannot allocate storage for ", n_, " nodes (", needed, " bytes needed, ", available,
+               " available)");
       return false;
     }
   }
   try {
-    forest_ = std::make_unique<ObservedForest>(n_, [this](const std::string& message) {
-      complain(message);
-    });
+    forest_ = std::make_unique<ObservedForest>(
+        n_, [this](const std::string& message) { complain(message); });
     comparer_ = std::make_unique<Comparer>(n_);
   } catch (const std::bad_alloc&) {
     forest_.reset();
@@ -360,8 +359,7 @@ bool Session::inRange(const Number& number) const {
 // Carries out a command line; false when the exploration ends with it.
 bool Session::command(const std::string& name) {
   if (pending_) {
-    reject("expected a second node number after ",
-           numberInMessage(pendingNumber_, pendingWord_));
+    reject("expected a second node number after ", numberInMessage(pendingNumber_, pendingWord_));
     pending_ = false;
   }
   std::vector<std::string> words;
@@ -439,7 +437,7 @@ bool Session::command(const std::string& name) {
 // ---- The operations, and what is shown of them ----
 
 void Session::unite(int a, int b) {
-  const UnionReport report = forest_->unite(a, b);
+  const UnionReport& report = forest_->unite(a, b);
   if (!settings_.quiet) {
     drawUnion(text_, *forest_, report, colorMarks_);
     writeOut();
@@ -447,7 +445,7 @@ void Session::unite(int a, int b) {
 }
 
 void Session::find(int a) {
-  const FindReport report = forest_->find(a);
+  const FindReport& report = forest_->find(a);
   if (!settings_.quiet) {
     drawFind(text_, *forest_, report, colorMarks_);
     writeOut();
@@ -455,7 +453,7 @@ void Session::find(int a) {
 }
 
 void Session::connected(int a, int b) {
-  const ConnectedReport report = forest_->connected(a, b);
+  const ConnectedReport& report = forest_->connected(a, b);
   if (!settings_.quiet) {
     drawConnected(text_, *forest_, report, colorMarks_);
     writeOut();

@@ -72,7 +72,7 @@ class Session {
   int status_ = 0;
   FileWriter dot_;
 
-  int n_ = 0;                              // the node count
+  int n_ = 0;                               // the node count
   std::unique_ptr<ObservedForest> forest_;  // the structure, watched
   std::unique_ptr<Comparer> comparer_;      // compare's baselines and the heights' scratch
 

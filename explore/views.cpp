@@ -38,8 +38,8 @@ void cell(std::string& text, const ObservedForest& forest, const Marks& marks, i
 void row(std::string& text, std::string_view name, const std::string& links,
          const std::string& height) {
   char line[128];
-  std::snprintf(line, sizeof line, "%-18.*s%16s%14s\n", static_cast<int>(name.size()),
-                name.data(), links.c_str(), height.c_str());
+  std::snprintf(line, sizeof line, "%-18.*s%16s%14s\n", static_cast<int>(name.size()), name.data(),
+                links.c_str(), height.c_str());
   text += line;
 }
 
@@ -118,8 +118,8 @@ void drawUnion(std::string& text, const ObservedForest& forest, const UnionRepor
     const bool tie = report.sizeA == report.sizeB;
     text += "sizes " + std::to_string(report.sizeA) + " and " + std::to_string(report.sizeB);
     text += tie ? ", a tie: " : ": ";
-    text += "root " + std::to_string(report.under) + " goes under root " +
-            std::to_string(report.root);
+    text +=
+        "root " + std::to_string(report.under) + " goes under root " + std::to_string(report.root);
     text += tie ? ", the first node's root\n" : ", the larger group's root\n";
   }
   drawStep(text, forest, report.relinks, {report.root}, color);
@@ -132,8 +132,8 @@ void drawFind(std::string& text, const ObservedForest& forest, const FindReport&
   drawStep(text, forest, report.relinks, {report.lookup.root()}, color);
 }
 
-void drawConnected(std::string& text, const ObservedForest& forest,
-                   const ConnectedReport& report, bool color) {
+void drawConnected(std::string& text, const ObservedForest& forest, const ConnectedReport& report,
+                   bool color) {
   const int rootA = report.lookupA.root();
   const int rootB = report.lookupB.root();
   text += "connected " + std::to_string(report.a) + ' ' + std::to_string(report.b) + '\n';

@@ -49,8 +49,8 @@ void drawUnion(std::string& text, const ObservedForest& forest, const UnionRepor
                bool color);
 void drawFind(std::string& text, const ObservedForest& forest, const FindReport& report,
               bool color);
-void drawConnected(std::string& text, const ObservedForest& forest,
-                   const ConnectedReport& report, bool color);
+void drawConnected(std::string& text, const ObservedForest& forest, const ConnectedReport& report,
+                   bool color);
 
 // What follows every operation: the forest and the parent array of a small
 // forest, else the trees of roots and the changed cells, changes marked;
