@@ -451,7 +451,7 @@ class Session {
       b = op.b;
       switch (op.kind) {
         case Kind::unite: {
-          UnionReport report = forest.unite(op.a, op.b);
+          const UnionReport& report = forest.unite(op.a, op.b);
           if (last) {
             kind = "union";
             drawUnion(text, forest, report, false);
@@ -464,24 +464,24 @@ class Session {
               linked = "{\"child\":" + std::to_string(report.under) +
                        ",\"root\":" + std::to_string(report.root) + '}';
             }
-            relinks = std::move(report.relinks);
+            relinks = report.relinks;
           }
           break;
         }
         case Kind::find: {
-          FindReport report = forest.find(op.a);
+          const FindReport& report = forest.find(op.a);
           if (last) {
             kind = "find";
             drawFind(text, forest, report, false);
             lookups = "[";
             appendLookup(lookups, report.lookup);
             lookups += ']';
-            relinks = std::move(report.relinks);
+            relinks = report.relinks;
           }
           break;
         }
         case Kind::connected: {
-          ConnectedReport report = forest.connected(op.a, op.b);
+          const ConnectedReport& report = forest.connected(op.a, op.b);
           if (last) {
             kind = "connected";
             drawConnected(text, forest, report, false);
@@ -490,7 +490,7 @@ class Session {
             lookups += ',';
             appendLookup(lookups, report.lookupB);
             lookups += ']';
-            relinks = std::move(report.relinks);
+            relinks = report.relinks;
           }
           break;
         }
