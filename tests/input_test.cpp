@@ -225,7 +225,7 @@ struct Peak {
   long kib = 0;
 };
 
-Peak runOn(const std::string& inputPath) {
+[[maybe_unused]] Peak runOn(const std::string& inputPath) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, inputPath.c_str(), O_RDONLY, 0);
