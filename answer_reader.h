@@ -39,6 +39,8 @@
 class InputBuffer : public std::streambuf {
  public:
   InputBuffer() { setg(block(), block(), block()); }
+  InputBuffer(const InputBuffer&) = delete;
+  InputBuffer& operator=(const InputBuffer&) = delete;
 
   // What the last read handed over and has not been taken yet.
   std::string_view unread() const {
