@@ -31,6 +31,7 @@
 #include <string>
 #include <vector>
 
+#include "explore/discarded_output.h"
 #include "explore/explorer.h"
 #include "side_by_side.h"
 
@@ -63,16 +64,11 @@ const Workload& workload(int n) {
   return made.emplace(n, std::move(work)).first->second;
 }
 
-// Takes whatever is written and keeps none of it.
-class Discard : public std::streambuf {
- protected:
-  int_type overflow(int_type c) override { return traits_type::not_eof(c); }
-  std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
-};
+using union_find_explore::DiscardedOutput;
 
 void BM_Explorer(benchmark::State& state) {
   const Workload& work = workload(static_cast<int>(state.range(0)));
-  Discard nothing;
+  DiscardedOutput nothing;
   std::ostream out(&nothing);
   for (auto _ : state) {
     state.PauseTiming();
@@ -94,7 +90,7 @@ void BM_BareStructure(benchmark::State& state) {
   for (auto _ : state) {
     // The constructor announces itself; keep that off the console. The
     // nodes are built inside the timing, as the explorer builds them.
-    Discard nothing;
+    DiscardedOutput nothing;
     std::streambuf* const console = std::cout.rdbuf(&nothing);
     UnionFind uf(n, false);
     std::cout.rdbuf(console);

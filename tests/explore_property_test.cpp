@@ -1,8 +1,11 @@
-// union-find-explore against a model of its own: random operations on small
-// structures, and everything the explorer draws and counts (each lookup's
-// path and re-pointed nodes, each merge's rule, the forest, the parent
-// array, the marks and the summary) must agree with a disjoint-set forest
-// kept here, independently of the class the explorer drives.
+// The explorer's observed forest against a model of its own: random
+// operations on small structures, and every fact the forest reports (each
+// lookup's path and re-pointed nodes, each merge's sizes and roots, each link
+// changed) and keeps (the parents, the child lists, the sizes, the log, the
+// counters) must agree with a disjoint-set forest kept here, independently
+// of the class the explorer drives. The words are the transcript tables'
+// business; here the drawing is only read back, to see that it shows the
+// forest and marks what changed.
 
 #include <gtest/gtest.h>
 
@@ -12,12 +15,20 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
 #include <vector>
 
-#include "explorer.h"
+#include "compare.h"
+#include "observed_forest.h"
+#include "views.h"
 
 namespace {
+
+using union_find_explore::Kind;
+using union_find_explore::Lookup;
+using union_find_explore::ObservedForest;
+using union_find_explore::Relink;
 
 // Merge by size (a tie keeps the first node's root) and full path
 // compression, written from the textbook; children kept in the order they
@@ -30,8 +41,9 @@ class Model {
     }
   }
 
-  // The path from a to its root, then every node on it pointed at the root.
-  std::vector<int> find(int a) {
+  // The path from a to its root, then every node on it pointed at the root;
+  // the nodes moved are added to `repointed`.
+  std::vector<int> find(int a, std::vector<int>& repointed) {
     std::vector<int> path{a};
     while (parent[path.back()] != path.back()) {
       path.push_back(parent[path.back()]);
@@ -40,6 +52,7 @@ class Model {
     for (std::size_t i = 0; i + 1 < path.size(); ++i) {
       if (parent[path[i]] != root) {
         move(path[i], root);
+        repointed.push_back(path[i]);
       }
     }
     finds += 1;
@@ -50,16 +63,17 @@ class Model {
   void move(int node, int to) {
     auto& from = children[parent[node]];
     from.erase(std::find(from.begin(), from.end(), node));
+    relinks.push_back({node, parent[node], to});
     parent[node] = to;
     children[to].push_back(node);
-    changed.push_back(node);
   }
 
   void link(int child, int root) {
+    relinks.push_back({child, child, root});
     parent[child] = root;
     children[root].push_back(child);
     size[root] += size[child];
-    changed.push_back(child);
+    size[child] = 0;
   }
 
   int rootOf(int x) const {
@@ -79,60 +93,207 @@ class Model {
   }
 
   std::vector<int> parent;
-  std::vector<int> size;  // meaningful for roots only
+  std::vector<int> size;  // a root's group size; 0 for every other node, as the class keeps it
   std::vector<std::vector<int>> children;
-  std::vector<int> changed;  // nodes re-linked by the current operation
+  std::vector<Relink> relinks;  // links changed by the current operation
   std::uint64_t finds = 0;
   std::uint64_t links = 0;
+  std::uint64_t merges = 0;
   std::uint64_t redundant = 0;
 };
 
-std::vector<std::string> linesOf(const std::string& text) {
-  std::vector<std::string> lines;
-  std::stringstream stream(text);
-  for (std::string line; std::getline(stream, line);) {
-    lines.push_back(line);
+std::vector<std::tuple<int, int, int>> tuples(const std::vector<Relink>& relinks) {
+  std::vector<std::tuple<int, int, int>> out;
+  for (const Relink& r : relinks) {
+    out.emplace_back(r.node, r.from, r.to);
   }
-  return lines;
+  return out;
 }
 
-// Checks the explorer's account of one lookup against the model's.
-void expectLookup(const std::string& line, int a, const std::vector<int>& path,
+void expectLookup(const Lookup& lookup, const std::vector<int>& path,
                   const std::vector<int>& repointed) {
-  std::string expected = "find " + std::to_string(a) + ": ";
-  if (path.size() == 1) {
-    expected += std::to_string(a) + " is a root, no link followed";
-  } else {
-    for (std::size_t i = 0; i < path.size(); ++i) {
-      expected += (i == 0 ? "" : " → ") + std::to_string(path[i]);
+  EXPECT_EQ(lookup.path, path) << "the path walked";
+  EXPECT_EQ(lookup.repointed, repointed) << "the nodes re-pointed";
+}
+
+// Everything the forest keeps, against the model.
+void expectSameForest(const ObservedForest& forest, const Model& model) {
+  const int n = forest.nodeCount();
+  int groups = 0;
+  for (int x = 0; x < n; ++x) {
+    SCOPED_TRACE("node " + std::to_string(x));
+    EXPECT_EQ(forest.parent(x), model.parent[x]);
+    EXPECT_EQ(forest.groupSize(x), model.size[x]);
+    std::vector<int> children;
+    for (int c = forest.firstChild(x); c >= 0; c = forest.nextSibling(c)) {
+      children.push_back(c);
     }
-    const std::size_t links = path.size() - 1;
-    expected += ", " + std::to_string(links) + (links == 1 ? " link followed" : " links followed");
-    if (!repointed.empty()) {
-      expected += "; ";
-      for (std::size_t i = 0; i < repointed.size(); ++i) {
-        expected += (i == 0                      ? ""
-                     : i + 1 == repointed.size() ? " and "
-                                                 : ", ") +
-                    std::to_string(repointed[i]);
+    EXPECT_EQ(children, model.children[x]) << "the children, in the order they joined";
+    groups += model.parent[x] == x;
+  }
+  EXPECT_EQ(forest.groupCount(), groups);
+  EXPECT_EQ(forest.counters().finds, model.finds);
+  EXPECT_EQ(forest.counters().links, model.links);
+  EXPECT_EQ(forest.counters().merges, model.merges);
+  EXPECT_EQ(forest.counters().redundant, model.redundant);
+  EXPECT_EQ(static_cast<std::uint64_t>(forest.getParentCount()), model.links);
+}
+
+struct Operation {
+  int kind;  // 0 to 3 a union, 4 a find, 5 connected
+  int a;
+  int b;
+};
+
+std::vector<Operation> randomOperations(std::mt19937& random, int n) {
+  const int count = std::uniform_int_distribution<int>(0, 3 * n)(random);
+  std::uniform_int_distribution<int> node(0, n - 1);
+  std::uniform_int_distribution<int> kind(0, 5);
+  std::vector<Operation> ops;
+  for (int i = 0; i < count; ++i) {
+    ops.push_back({kind(random), node(random), node(random)});
+  }
+  return ops;
+}
+
+std::string describe(int n, const std::vector<Operation>& ops) {
+  std::string text = std::to_string(n) + " nodes:";
+  for (const Operation& op : ops) {
+    text += op.kind <= 3 ? " union " : op.kind == 4 ? " find " : " connected ";
+    text += std::to_string(op.a);
+    if (op.kind != 4) {
+      text += ' ' + std::to_string(op.b);
+    }
+    text += ';';
+  }
+  return text;
+}
+
+// Carries out op on both; checks the report against the model's account.
+// Returns the relinks the forest reported.
+std::vector<Relink> carryOut(ObservedForest& forest, Model& model, const Operation& op) {
+  model.relinks.clear();
+  if (op.kind <= 3) {
+    const auto& report = forest.unite(op.a, op.b);
+    std::vector<int> repointedA;
+    std::vector<int> repointedB;
+    const std::vector<int> pathA = model.find(op.a, repointedA);
+    const std::vector<int> pathB = model.find(op.b, repointedB);
+    const int rootA = pathA.back();
+    const int rootB = pathB.back();
+    EXPECT_EQ(report.a, op.a);
+    EXPECT_EQ(report.b, op.b);
+    expectLookup(report.lookupA, pathA, repointedA);
+    expectLookup(report.lookupB, pathB, repointedB);
+    EXPECT_EQ(report.sizeA, model.size[rootA]);
+    EXPECT_EQ(report.sizeB, model.size[rootB]);
+    EXPECT_EQ(report.merged, rootA != rootB);
+    if (rootA == rootB) {
+      ++model.redundant;
+      EXPECT_EQ(report.root, rootA);
+      EXPECT_EQ(report.under, -1);
+    } else {
+      ++model.merges;
+      const int winner = model.size[rootA] < model.size[rootB] ? rootB : rootA;
+      const int loser = winner == rootA ? rootB : rootA;
+      model.link(loser, winner);
+      EXPECT_EQ(report.root, winner);
+      EXPECT_EQ(report.under, loser);
+    }
+    EXPECT_EQ(tuples(report.relinks), tuples(model.relinks)) << "the links changed, in order";
+    return report.relinks;
+  }
+  if (op.kind == 4) {
+    const auto& report = forest.find(op.a);
+    std::vector<int> repointed;
+    const std::vector<int> path = model.find(op.a, repointed);
+    EXPECT_EQ(report.a, op.a);
+    expectLookup(report.lookup, path, repointed);
+    EXPECT_EQ(tuples(report.relinks), tuples(model.relinks)) << "the links changed, in order";
+    return report.relinks;
+  }
+  const auto& report = forest.connected(op.a, op.b);
+  std::vector<int> repointedA;
+  std::vector<int> repointedB;
+  const std::vector<int> pathA = model.find(op.a, repointedA);
+  const std::vector<int> pathB = model.find(op.b, repointedB);
+  expectLookup(report.lookupA, pathA, repointedA);
+  expectLookup(report.lookupB, pathB, repointedB);
+  EXPECT_EQ(report.together, pathA.back() == pathB.back());
+  EXPECT_EQ(tuples(report.relinks), tuples(model.relinks)) << "the links changed, in order";
+  return report.relinks;
+}
+
+TEST(ObservedForestPropertyTest, ReportsAndStateAgreeWithAModel) {
+  std::mt19937 random(20261221);
+  for (int round = 0; round < 300; ++round) {
+    const int n = std::uniform_int_distribution<int>(1, 20)(random);
+    const std::vector<Operation> ops = randomOperations(random, n);
+    SCOPED_TRACE(describe(n, ops));
+    ObservedForest forest(n);
+    Model model(n);
+    expectSameForest(forest, model);
+    for (const Operation& op : ops) {
+      carryOut(forest, model, op);
+      expectSameForest(forest, model);
+      if (HasFailure()) {
+        return;
       }
-      expected += (repointed.size() == 1 ? " now points" : " now point");
-      expected += " straight at root " + std::to_string(path.back());
+    }
+    // The log holds every operation as it was made, for compare.
+    ASSERT_EQ(forest.log().size(), ops.size());
+    for (std::size_t i = 0; i < ops.size(); ++i) {
+      const union_find_explore::Operation logged = forest.log()[i];
+      const Kind kind = ops[i].kind <= 3   ? Kind::unite
+                        : ops[i].kind == 4 ? Kind::find
+                                           : Kind::connected;
+      EXPECT_EQ(logged.kind, kind);
+      EXPECT_EQ(logged.a, ops[i].a);
+      EXPECT_EQ(logged.b, kind == Kind::find ? 0 : ops[i].b);
+    }
+    // A path asked for changes nothing.
+    for (int x = 0; x < n; ++x) {
+      std::vector<int> path{x};
+      while (model.parent[path.back()] != path.back()) {
+        path.push_back(model.parent[path.back()]);
+      }
+      const Lookup lookup = forest.path(x);
+      EXPECT_EQ(lookup.path, path);
+      EXPECT_TRUE(lookup.repointed.empty());
+      EXPECT_EQ(forest.rootOf(x), path.back());
+    }
+    expectSameForest(forest, model);
+    EXPECT_EQ(forest.log().size(), ops.size());
+    // The tallest tree: the deepest node, the lowest-numbered of equals.
+    int height = -1;
+    int tallest = 0;
+    for (int x = 0; x < n; ++x) {
+      if (model.depthOf(x) > height) {
+        height = model.depthOf(x);
+        tallest = model.rootOf(x);
+      }
+    }
+    union_find_explore::Comparer comparer(n);
+    const union_find_explore::Tallest measured = comparer.tallest(forest);
+    EXPECT_EQ(measured.height, height);
+    EXPECT_EQ(measured.root, tallest);
+    if (HasFailure()) {
+      return;
     }
   }
-  EXPECT_EQ(line, expected);
 }
 
 // Reads a forest drawn as tree(1) draws it back into parent links, children
 // in the order drawn, and the marked nodes; checks it against the model.
-void expectForest(const std::vector<std::string>& lines, std::size_t& at, const Model& model) {
+void expectDrawnForest(const std::string& text, const Model& model) {
   const int n = static_cast<int>(model.parent.size());
   std::vector<int> parent(n, -1);
   std::vector<std::vector<int>> children(n);
   std::vector<int> marked;
   std::vector<int> ancestors;  // the last node drawn at each depth
-  for (; at < lines.size() && !lines[at].starts_with("parents:"); ++at) {
-    std::string_view line = lines[at];
+  std::stringstream lines(text);
+  for (std::string whole; std::getline(lines, whole);) {
+    std::string_view line = whole;
     std::size_t depth = 0;
     for (bool more = true; more;) {
       more = false;
@@ -150,8 +311,8 @@ void expectForest(const std::vector<std::string>& lines, std::size_t& at, const 
       line.remove_suffix(1);
     }
     const int node = std::stoi(std::string(line));
-    ASSERT_TRUE(node >= 0 && node < n) << lines[at];
-    ASSERT_LE(depth, ancestors.size()) << lines[at];
+    ASSERT_TRUE(node >= 0 && node < n) << whole;
+    ASSERT_LE(depth, ancestors.size()) << whole;
     ancestors.resize(depth);
     parent[node] = depth == 0 ? node : ancestors.back();
     if (depth > 0) {
@@ -164,172 +325,31 @@ void expectForest(const std::vector<std::string>& lines, std::size_t& at, const 
   }
   EXPECT_EQ(parent, model.parent) << "the forest drawn";
   EXPECT_EQ(children, model.children) << "the order of children drawn";
-  std::vector<int> changed = model.changed;
+  std::vector<int> changed;
+  for (const Relink& r : model.relinks) {
+    changed.push_back(r.node);
+  }
   std::sort(changed.begin(), changed.end());
   std::sort(marked.begin(), marked.end());
   EXPECT_EQ(marked, changed) << "the nodes marked in the forest";
-
-  ASSERT_LT(at, lines.size());
-  std::string expected = "parents:";
-  for (int x = 0; x < n; ++x) {
-    const bool mark = std::binary_search(changed.begin(), changed.end(), x);
-    expected += ' ' + std::to_string(x) + ':' + std::to_string(model.parent[x]) + (mark ? "*" : "");
-  }
-  EXPECT_EQ(lines[at], expected);
-  ++at;
-  ASSERT_LT(at, lines.size());
-  EXPECT_EQ(lines[at], "");
-  ++at;
 }
 
-void expectSummary(const std::vector<std::string>& lines, std::size_t at, const Model& model) {
-  const int n = static_cast<int>(model.parent.size());
-  std::vector<std::pair<int, int>> groups;  // (-size, root)
-  for (int x = 0; x < n; ++x) {
-    if (model.parent[x] == x) {
-      groups.push_back({-model.size[x], x});
-    }
-  }
-  std::sort(groups.begin(), groups.end());
-  std::vector<std::string> expected;
-  expected.push_back("summary: " + std::to_string(groups.size()) +
-                     (groups.size() == 1 ? " group of " : " groups of ") + std::to_string(n) +
-                     (n == 1 ? " node" : " nodes"));
-  for (const auto& [negativeSize, root] : groups) {
-    std::string line =
-        "group of root " + std::to_string(root) + ", size " + std::to_string(-negativeSize) + ':';
-    for (int x = 0; x < n; ++x) {
-      if (model.rootOf(x) == root) {
-        line += ' ' + std::to_string(x);
-      }
-    }
-    expected.push_back(line);
-  }
-  int height = -1;
-  int tallest = 0;
-  for (int x = 0; x < n; ++x) {
-    if (model.depthOf(x) > height) {
-      height = model.depthOf(x);
-      tallest = model.rootOf(x);
-    }
-  }
-  expected.push_back("tallest tree: root " + std::to_string(tallest) + ", height " +
-                     std::to_string(height));
-  std::string counts = "finds made: " + std::to_string(model.finds) +
-                       ", links followed: " + std::to_string(model.links);
-  if (model.finds > 0) {
-    char perFind[64];
-    std::snprintf(perFind, sizeof perFind, ", links per find: %.2f",
-                  static_cast<double>(model.links) / static_cast<double>(model.finds));
-    counts += perFind;
-  }
-  expected.push_back(counts);
-  expected.push_back("redundant pairs: " + std::to_string(model.redundant) +
-                     " (already in one group)");
-  expected.push_back("getParentCount = " + std::to_string(model.links) +
-                     " (links followed by getGroup, the lookup)");
-  for (const std::string& line : expected) {
-    ASSERT_LT(at, lines.size());
-    EXPECT_EQ(lines[at], line);
-    ++at;
-  }
-}
-
-TEST(ExplorePropertyTest, WhatIsDrawnAndCountedAgreesWithAModel) {
-  std::mt19937 random(20261221);
+TEST(ObservedForestPropertyTest, TheDrawnForestReadsBackAsTheModel) {
+  std::mt19937 random(20261222);
   for (int round = 0; round < 300; ++round) {
     const int n = std::uniform_int_distribution<int>(1, 20)(random);
-    const int operations = std::uniform_int_distribution<int>(0, 3 * n)(random);
-    std::uniform_int_distribution<int> node(0, n - 1);
-    std::uniform_int_distribution<int> kind(0, 5);
-    struct Operation {
-      int kind;  // 0 to 3 a union (bare pair or command), 4 a find, 5 connected
-      int a;
-      int b;
-    };
-    std::vector<Operation> ops;
-    std::string input = std::to_string(n) + '\n';
-    for (int i = 0; i < operations; ++i) {
-      const Operation op{kind(random), node(random), node(random)};
-      ops.push_back(op);
-      const std::string a = std::to_string(op.a);
-      const std::string b = std::to_string(op.b);
-      input += op.kind <= 1   ? a + ' ' + b
-               : op.kind <= 3 ? "union " + a + ' ' + b
-               : op.kind == 4 ? "find " + a
-                              : "connected " + a + ' ' + b;
-      input += '\n';
-    }
-    SCOPED_TRACE(input);
-
-    std::istringstream in(input);
-    std::ostringstream out;
-    std::ostringstream err;
-    const int status = union_find_explore::runExplorer({}, in, out, err, {});
-    ASSERT_EQ(status, 0) << err.str();
-    ASSERT_EQ(err.str(), "");
-
-    const std::vector<std::string> lines = linesOf(out.str());
+    const std::vector<Operation> ops = randomOperations(random, n);
+    SCOPED_TRACE(describe(n, ops));
+    ObservedForest forest(n);
     Model model(n);
-    std::size_t at = 1;  // after "N nodes, each a group of its own"
-    expectForest(lines, at, model);
     for (const Operation& op : ops) {
-      model.changed.clear();
-      ASSERT_LT(at + 2, lines.size());
-      if (op.kind <= 3) {
-        EXPECT_EQ(lines[at++], "union " + std::to_string(op.a) + ' ' + std::to_string(op.b));
-        const std::vector<int> pathA = model.find(op.a);
-        const std::vector<int> repointedA = model.changed;
-        expectLookup(lines[at++], op.a, pathA, repointedA);
-        const std::vector<int> pathB = model.find(op.b);
-        const std::vector<int> repointedB(model.changed.begin() + repointedA.size(),
-                                          model.changed.end());
-        expectLookup(lines[at++], op.b, pathB, repointedB);
-        const int rootA = pathA.back();
-        const int rootB = pathB.back();
-        if (rootA == rootB) {
-          ++model.redundant;
-          EXPECT_EQ(lines[at++], "already in one group, root " + std::to_string(rootA));
-        } else {
-          const int sizeA = model.size[rootA];
-          const int sizeB = model.size[rootB];
-          const bool tie = sizeA == sizeB;
-          const int winner = sizeA < sizeB ? rootB : rootA;
-          const int loser = winner == rootA ? rootB : rootA;
-          model.link(loser, winner);
-          EXPECT_EQ(lines[at++],
-                    "sizes " + std::to_string(sizeA) + " and " + std::to_string(sizeB) +
-                        (tie ? ", a tie: " : ": ") + "root " + std::to_string(loser) +
-                        " goes under root " + std::to_string(winner) +
-                        (tie ? ", the first node's root" : ", the larger group's root"));
-        }
-      } else if (op.kind == 4) {
-        EXPECT_EQ(lines[at++], "find " + std::to_string(op.a));
-        const std::vector<int> path = model.find(op.a);
-        expectLookup(lines[at++], op.a, path, model.changed);
-      } else {
-        EXPECT_EQ(lines[at++], "connected " + std::to_string(op.a) + ' ' + std::to_string(op.b));
-        const std::vector<int> pathA = model.find(op.a);
-        const std::vector<int> repointedA = model.changed;
-        expectLookup(lines[at++], op.a, pathA, repointedA);
-        const std::vector<int> pathB = model.find(op.b);
-        const std::vector<int> repointedB(model.changed.begin() + repointedA.size(),
-                                          model.changed.end());
-        expectLookup(lines[at++], op.b, pathB, repointedB);
-        EXPECT_EQ(lines[at++],
-                  pathA.back() == pathB.back()
-                      ? "yes: both in the group of root " + std::to_string(pathA.back())
-                      : "no: roots " + std::to_string(pathA.back()) + " and " +
-                            std::to_string(pathB.back()));
-      }
-      expectForest(lines, at, model);
+      const std::vector<Relink> relinks = carryOut(forest, model, op);
+      std::string text;
+      union_find_explore::drawForest(text, forest, union_find_explore::Marks(false, relinks));
+      expectDrawnForest(text, model);
       if (HasFailure()) {
         return;
       }
-    }
-    expectSummary(lines, at, model);
-    if (HasFailure()) {
-      return;
     }
   }
 }

@@ -49,9 +49,10 @@ Pipe makePipe() {
 pid_t spawn(int in, int out, int err, const Options& options) {
   // The arguments and the environment are made before the fork: the child
   // may not allocate.
-  const char* const program = options.explorer ? UNION_FIND_EXPLORER
-                              : options.traced ? UNION_FIND_TRACED_PROGRAM
-                                               : UNION_FIND_PROGRAM;
+  const char* const program = !options.executable.empty() ? options.executable.c_str()
+                              : options.explorer          ? UNION_FIND_EXPLORER
+                              : options.traced            ? UNION_FIND_TRACED_PROGRAM
+                                                          : UNION_FIND_PROGRAM;
   std::vector<std::string> words{program};
   words.insert(words.end(), options.arguments.begin(), options.arguments.end());
   std::vector<char*> argv;

@@ -31,6 +31,7 @@ struct Result {
 struct Options {
   bool traced = false;                     // run the tracing build of the program
   bool explorer = false;                   // run union-find-explore instead
+  std::string executable{};                // or run this program (a path), if not empty
   std::vector<std::string> arguments{};    // given to the program after its name
   std::vector<std::string> environment{};  // "NAME=value" sets a variable, "NAME" removes it
   bool closeInput = false;                 // start with standard input closed, not a pipe

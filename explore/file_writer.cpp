@@ -1,0 +1,59 @@
+// A file written with plain system calls. See file_writer.h.
+
+#include "file_writer.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <utility>
+
+namespace union_find_explore {
+
+FileWriter::~FileWriter() {
+  if (fd_ >= 0) {
+    ::close(fd_);
+  }
+}
+
+bool FileWriter::open(const std::string& path) {
+  fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  return fd_ >= 0;
+}
+
+bool FileWriter::write(std::string_view text) {
+  pending_ += text;
+  return pending_.size() < (1 << 16) || flush();
+}
+
+bool FileWriter::finish() {
+  const bool flushed = flush();
+  const int fd = std::exchange(fd_, -1);
+  const int saved = errno;
+  const bool closed = ::close(fd) == 0;
+  if (!flushed) {
+    errno = saved;
+  }
+  return flushed && closed;
+}
+
+bool FileWriter::flush() {
+  std::size_t done = 0;
+  while (done < pending_.size()) {
+    const ssize_t n = ::write(fd_, pending_.data() + done, pending_.size() - done);
+    if (n < 0 && errno == EINTR) {
+      continue;
+    }
+    if (n <= 0) {
+      if (n == 0) {
+        errno = EIO;
+      }
+      return false;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  pending_.clear();
+  return true;
+}
+
+}  // namespace union_find_explore

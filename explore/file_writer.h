@@ -1,0 +1,31 @@
+// A file written with plain system calls, so that a failure has its errno:
+// where --dot FILE goes.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace union_find_explore {
+
+class FileWriter {
+ public:
+  FileWriter() = default;
+  ~FileWriter();
+  FileWriter(const FileWriter&) = delete;
+  FileWriter& operator=(const FileWriter&) = delete;
+
+  // Opens (creating or truncating) the file; false with errno set.
+  bool open(const std::string& path);
+  // Queues text, writing whenever enough has gathered; false on a failed write.
+  bool write(std::string_view text);
+  // Writes what is queued and closes the file; false with errno set.
+  bool finish();
+
+ private:
+  bool flush();
+
+  int fd_ = -1;
+  std::string pending_;
+};
+
+}  // namespace union_find_explore

@@ -1,0 +1,239 @@
+// The observed forest: the class's operations, watched. See observed_forest.h.
+
+#include "observed_forest.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <iostream>
+#include <streambuf>
+#include <utility>
+
+#include "discarded_output.h"
+#include "union_find.h"
+
+namespace union_find_explore {
+
+// ---- The log ----
+
+void OperationLog::push(Operation op) {
+  packed_.push_back((static_cast<std::uint64_t>(op.kind) << 62) |
+                    (static_cast<std::uint64_t>(op.a) << 31) | static_cast<std::uint64_t>(op.b));
+}
+
+Operation OperationLog::operator[](std::size_t i) const {
+  constexpr std::uint64_t node = (std::uint64_t{1} << 31) - 1;
+  const std::uint64_t op = packed_[i];
+  return {static_cast<Kind>(op >> 62), static_cast<int>((op >> 31) & node),
+          static_cast<int>(op & node)};
+}
+
+// ---- The forest ----
+
+ObservedForest::ObservedForest(int n, BrokenCheck broken) : n_(n), broken_(std::move(broken)) {
+  // The class announces its nodes on standard output: the explorer speaks for it.
+  DiscardedOutput nowhere;
+  std::streambuf* const saved = std::cout.rdbuf(&nowhere);
+  try {
+    uf_ = std::make_unique<UnionFind>(n, false);
+  } catch (...) {
+    std::cout.rdbuf(saved);
+    throw;
+  }
+  std::cout.rdbuf(saved);
+  parents_ = uf_->parents.get();
+  sizes_ = uf_->groupSize.get();
+  childLinks_ = std::make_unique<ChildLinks[]>(static_cast<std::size_t>(n));
+}
+
+ObservedForest::~ObservedForest() = default;
+
+int ObservedForest::groupCount() const { return uf_->groupCount; }
+int ObservedForest::getParentCount() const { return uf_->getParentCount; }
+int ObservedForest::compareCount() const { return uf_->compareCount; }
+
+const UnionReport& ObservedForest::unite(int a, int b) {
+  log_.push({Kind::unite, a, b});
+  UnionReport& report = union_;
+  report.under = -1;
+  report.a = a;
+  report.b = b;
+  walk(a, report.lookupA, nullptr);
+  walk(b, report.lookupB, &report.lookupA);
+  const int rootA = report.lookupA.root();
+  const int rootB = report.lookupB.root();
+  report.sizeA = sizes_[rootA];
+  report.sizeB = sizes_[rootB];
+  const unsigned before = static_cast<unsigned>(uf_->getParentCount);
+  report.root = uf_->unify(a, b);
+  checkLinks(before, static_cast<std::uint64_t>(report.lookupA.links() + report.lookupB.links()));
+  counters_.finds += 2;
+  learnChanges(&report.lookupA, &report.lookupB, report.relinks);
+  report.merged = rootA != rootB;
+  if (report.merged) {
+    report.under = report.root == rootA ? rootB : rootA;
+    ++counters_.merges;
+  } else {
+    ++counters_.redundant;
+  }
+  return report;
+}
+
+const FindReport& ObservedForest::find(int a) {
+  log_.push({Kind::find, a, 0});
+  FindReport& report = find_;
+  report.a = a;
+  walk(a, report.lookup, nullptr);
+  const unsigned before = static_cast<unsigned>(uf_->getParentCount);
+  const int root = uf_->getGroup(a);
+  checkLinks(before, static_cast<std::uint64_t>(report.lookup.links()));
+  counters_.finds += 1;
+  learnChanges(&report.lookup, nullptr, report.relinks);
+  if (root != report.lookup.root()) {
+    broken("internal check failed: getGroup(" + std::to_string(a) + ") = " + std::to_string(root) +
+           ", the explorer saw " + std::to_string(report.lookup.root()));
+  }
+  return report;
+}
+
+const ConnectedReport& ObservedForest::connected(int a, int b) {
+  log_.push({Kind::connected, a, b});
+  ConnectedReport& report = connected_;
+  report.a = a;
+  report.b = b;
+  walk(a, report.lookupA, nullptr);
+  walk(b, report.lookupB, &report.lookupA);
+  const unsigned before = static_cast<unsigned>(uf_->getParentCount);
+  report.together = uf_->isConnected(a, b);
+  checkLinks(before, static_cast<std::uint64_t>(report.lookupA.links() + report.lookupB.links()));
+  counters_.finds += 2;
+  learnChanges(&report.lookupA, &report.lookupB, report.relinks);
+  return report;
+}
+
+Lookup ObservedForest::path(int a) const {
+  Lookup lookup;
+  lookup.path.push_back(a);
+  for (int x = a; parents_[x] != x;) {
+    x = parents_[x];
+    lookup.path.push_back(x);
+  }
+  return lookup;
+}
+
+int ObservedForest::rootOf(int x) const {
+  while (parents_[x] != x) {
+    x = parents_[x];
+  }
+  return x;
+}
+
+// ---- Watching the class ----
+
+// Records the links on a's way to its root as the class will walk it,
+// reading them only. Nodes of `compressed` (the path of a lookup made just
+// before, within the same call) already point at its root.
+void ObservedForest::walk(int a, Lookup& lookup, const Lookup* compressed) {
+  lookup.path.clear();
+  lookup.repointed.clear();
+  int x = a;
+  lookup.path.push_back(x);
+  for (;;) {
+    int next = parents_[x];
+    if (compressed != nullptr && next != x &&
+        std::find(compressed->path.begin(), compressed->path.end() - 1, x) !=
+            compressed->path.end() - 1) {
+      next = compressed->root();
+    }
+    if (next == x) {
+      break;
+    }
+    x = next;
+    lookup.path.push_back(x);
+  }
+  for (const int node : lookup.path) {
+    see(node);
+  }
+}
+
+void ObservedForest::see(int node) {
+  for (const Seen& s : seen_) {
+    if (s.node == node) {
+      return;
+    }
+  }
+  seen_.push_back({node, parents_[node]});
+}
+
+// After the call: every link seen before that has changed, in the order
+// the class changed them (the first lookup's path, the second's, then the
+// root that went under the other), each attributed to the lookup that
+// re-pointed it; the child lists follow.
+void ObservedForest::learnChanges(Lookup* first, Lookup* second, std::vector<Relink>& relinks) {
+  relinks.clear();
+  const auto onPath = [](const Lookup* lookup, int node) {
+    return lookup != nullptr &&
+           std::find(lookup->path.begin(), lookup->path.end() - 1, node) != lookup->path.end() - 1;
+  };
+  for (const Seen& s : seen_) {
+    if (parents_[s.node] == s.parent) {
+      continue;
+    }
+    relinks.push_back({s.node, s.parent, parents_[s.node]});
+    if (onPath(first, s.node)) {
+      first->repointed.push_back(s.node);
+    } else if (onPath(second, s.node)) {
+      second->repointed.push_back(s.node);
+    }
+  }
+  // Roots are seen last along their paths, so a root's change (the one
+  // link of a merge) sorts after the re-pointed nodes: move it there.
+  std::stable_partition(relinks.begin(), relinks.end(),
+                        [](const Relink& r) { return r.from != r.node; });
+  for (const Relink& r : relinks) {
+    unlinkChild(r.node, r.from);
+    appendChild(r.node, r.to);
+  }
+  seen_.clear();
+}
+
+void ObservedForest::unlinkChild(int node, int parent) {
+  if (node == parent) {
+    return;
+  }
+  ChildLinks& self = childLinks_[node];
+  (self.previous >= 0 ? childLinks_[self.previous].next : childLinks_[parent].firstChild) =
+      self.next;
+  (self.next >= 0 ? childLinks_[self.next].previous : childLinks_[parent].lastChild) =
+      self.previous;
+  self.previous = -1;
+  self.next = -1;
+}
+
+void ObservedForest::appendChild(int node, int parent) {
+  const int last = childLinks_[parent].lastChild;
+  childLinks_[node].previous = last;
+  childLinks_[node].next = -1;
+  (last >= 0 ? childLinks_[last].next : childLinks_[parent].firstChild) = node;
+  childLinks_[parent].lastChild = node;
+}
+
+// The class counts its links followed in a wrapping int; the walks must
+// account for every one of them, or what the explorer shows is not what
+// the class did.
+void ObservedForest::checkLinks(unsigned before, std::uint64_t walked) {
+  const unsigned counted = static_cast<unsigned>(uf_->getParentCount) - before;
+  if (counted != static_cast<unsigned>(walked)) {
+    broken("internal check failed: the class followed " + std::to_string(counted) +
+           " links, the explorer saw " + std::to_string(walked));
+  }
+  counters_.links += walked;
+}
+
+void ObservedForest::broken(const std::string& message) const {
+  if (broken_) {
+    broken_(message);
+  }
+  std::abort();
+}
+
+}  // namespace union_find_explore

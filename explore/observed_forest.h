@@ -1,0 +1,180 @@
+// The observed forest: the one place of the explorer that drives the
+// UnionFind class of main.cpp. Every operation is carried out by the class
+// itself. Before the call the forest walks the parent links read-only, to
+// know the path each lookup will take; after it, it compares the links it
+// saw with what they have become, to know which nodes were re-pointed and
+// which root went under which. It answers with plain reports, facts without
+// words, that the views draw and the tests compare.
+//
+// It also keeps a child list per node, kept up to date from those changes,
+// so that a tree is drawn at the cost of what is drawn: on a million nodes
+// an operation still costs what the structure's own does.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class UnionFind;
+
+namespace union_find_explore {
+
+// A lookup as the class carries it out.
+struct Lookup {
+  std::vector<int> path;       // from the node asked for (front) up to its root (back)
+  std::vector<int> repointed;  // nodes of the path this lookup pointed straight at the root
+  int node() const { return path.front(); }
+  int root() const { return path.back(); }
+  int links() const { return static_cast<int>(path.size()) - 1; }
+};
+
+// A parent link that an operation changed.
+struct Relink {
+  int node;
+  int from;  // its parent before
+  int to;    // and after
+};
+
+// `union A B` (or the bare pair A B).
+struct UnionReport {
+  int a = 0;
+  int b = 0;
+  Lookup lookupA;               // the class's lookup of a
+  Lookup lookupB;               // then of b, after a's compressed its path
+  int sizeA = 0;                // the size of a's group before the merge
+  int sizeB = 0;                // and of b's
+  bool merged = false;          // false when a and b were already in one group
+  int root = 0;                 // the root of the group now holding both
+  int under = -1;               // the root that went under root; -1 when nothing merged
+  std::vector<Relink> relinks;  // every link changed, in the order the class changed them
+};
+
+// `find A`.
+struct FindReport {
+  int a = 0;
+  Lookup lookup;                // the class's lookup of a
+  std::vector<Relink> relinks;  // every link changed (the compression)
+};
+
+// `connected A B`: two lookups, no merge.
+struct ConnectedReport {
+  int a = 0;
+  int b = 0;
+  Lookup lookupA;
+  Lookup lookupB;               // after a's lookup compressed its path
+  bool together = false;        // a and b share a root
+  std::vector<Relink> relinks;  // every link changed by the two lookups
+};
+
+// The figures the summary and `compare` give, kept beside the log so that
+// they never depend on it.
+struct Counters {
+  std::uint64_t finds = 0;      // lookups made, two per union and connected
+  std::uint64_t links = 0;      // links those lookups followed
+  std::uint64_t merges = 0;     // unions that merged two groups
+  std::uint64_t redundant = 0;  // unions of two nodes already in one group
+};
+
+// The operations that change the forest, in the order they were made, as
+// `compare` replays them.
+enum class Kind : std::uint8_t { unite, find, connected };
+
+struct Operation {
+  Kind kind;
+  int a;
+  int b;  // 0 for a find
+};
+
+// Every operation so far, 8 bytes each.
+class OperationLog {
+ public:
+  void push(Operation op);
+  std::size_t size() const { return packed_.size(); }
+  Operation operator[](std::size_t i) const;
+
+ private:
+  std::vector<std::uint64_t> packed_;  // the kind in the top two bits, then a and b in 31 each
+};
+
+class ObservedForest {
+ public:
+  // Called with the message when the class and what was seen of it
+  // disagree; the forest aborts once it returns.
+  using BrokenCheck = std::function<void(const std::string& message)>;
+
+  // n nodes, each a group of its own. What the class writes while it is
+  // built goes nowhere. Throws std::bad_alloc when the storage cannot be had.
+  explicit ObservedForest(int n, BrokenCheck broken = {});
+  ~ObservedForest();
+  ObservedForest(const ObservedForest&) = delete;
+  ObservedForest& operator=(const ObservedForest&) = delete;
+
+  // The operations, carried out by the class; each is logged and counted.
+  // A report stays valid until the next operation of its kind: its storage
+  // is reused, so that watching costs no allocation an operation.
+  const UnionReport& unite(int a, int b);
+  const FindReport& find(int a);
+  const ConnectedReport& connected(int a, int b);
+
+  // a's path to its root as a lookup would walk it, changing nothing.
+  Lookup path(int a) const;
+  // a's root, changing nothing.
+  int rootOf(int a) const;
+
+  int nodeCount() const { return n_; }
+  int parent(int x) const { return parents_[x]; }
+  const int* parents() const { return parents_; }  // the class's own array
+  // The size of x's group when x is a root; 0 for every other node.
+  int groupSize(int x) const { return sizes_[x]; }
+  int groupCount() const;
+  // The child lists: children in the order they joined their parent, -1 for none.
+  int firstChild(int x) const { return childLinks_[x].firstChild; }
+  int nextSibling(int x) const { return childLinks_[x].next; }
+
+  const Counters& counters() const { return counters_; }
+  const OperationLog& log() const { return log_; }
+  // The class's own counters, as it keeps them (they wrap).
+  int getParentCount() const;
+  int compareCount() const;
+
+ private:
+  // A node's place in the child lists. The four links of a node sit
+  // together, so that moving a node costs few cache misses even on a
+  // structure far larger than the cache.
+  struct ChildLinks {
+    int firstChild = -1;  // its first child, -1 for none
+    int lastChild = -1;   // its last child, after which a new one joins
+    int next = -1;        // the child of the same parent after it
+    int previous = -1;    // and before it
+  };
+  struct Seen {  // a parent link read before the call
+    int node;
+    int parent;
+  };
+
+  void walk(int a, Lookup& lookup, const Lookup* compressed);
+  void see(int node);
+  void learnChanges(Lookup* first, Lookup* second, std::vector<Relink>& relinks);
+  void unlinkChild(int node, int parent);
+  void appendChild(int node, int parent);
+  void checkLinks(unsigned before, std::uint64_t walked);
+  [[noreturn]] void broken(const std::string& message) const;
+
+  int n_ = 0;
+  std::unique_ptr<UnionFind> uf_;             // the structure itself
+  const int* parents_ = nullptr;              // its parent array, which never moves
+  const int* sizes_ = nullptr;                // its group sizes, kept for roots only
+  std::unique_ptr<ChildLinks[]> childLinks_;  // each node's place among its parent's children
+  std::vector<Seen> seen_;                    // links read before the current call
+  UnionReport union_;                         // the last report of each kind
+  FindReport find_;
+  ConnectedReport connected_;
+  OperationLog log_;
+  Counters counters_;
+  BrokenCheck broken_;
+};
+
+}  // namespace union_find_explore

@@ -1,0 +1,369 @@
+// The views. See views.h.
+
+#include "views.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <utility>
+
+namespace union_find_explore {
+namespace {
+
+constexpr std::string_view kChangedOn = "\x1b[1;33m";  // bold yellow
+constexpr std::string_view kChangedOff = "\x1b[0m";
+
+// A node's number, marked when its link changed: in colour, or with a '*'.
+// A cell of the parent array, "node:parent", is marked the same way.
+void label(std::string& text, const ObservedForest& forest, const Marks& marks, int node,
+           bool withParent = false) {
+  const bool mark = marks.has(node);
+  if (mark && marks.color()) {
+    text += kChangedOn;
+  }
+  text += std::to_string(node);
+  if (withParent) {
+    text += ':';
+    text += std::to_string(forest.parent(node));
+  }
+  if (mark) {
+    text += marks.color() ? kChangedOff : "*";
+  }
+}
+
+void cell(std::string& text, const ObservedForest& forest, const Marks& marks, int node) {
+  label(text, forest, marks, node, true);
+}
+
+// One line of the comparison table.
+void row(std::string& text, std::string_view name, const std::string& links,
+         const std::string& height) {
+  char line[128];
+  std::snprintf(line, sizeof line, "%-18.*s%16s%14s\n", static_cast<int>(name.size()), name.data(),
+                links.c_str(), height.c_str());
+  text += line;
+}
+
+std::string_view nameOf(Strategy strategy) {
+  switch (strategy) {
+    case Strategy::neither:
+      return "neither";
+    case Strategy::sizeOnly:
+      return "size only";
+    case Strategy::compressionOnly:
+      return "compression only";
+    case Strategy::both:
+      break;
+  }
+  return "both (the class)";
+}
+
+}  // namespace
+
+Marks::Marks(bool color, const std::vector<Relink>& relinks) : color_(color) {
+  for (const Relink& r : relinks) {
+    nodes_.push_back(r.node);
+  }
+  std::sort(nodes_.begin(), nodes_.end());
+}
+
+bool Marks::has(int node) const { return std::binary_search(nodes_.begin(), nodes_.end(), node); }
+
+void drawCreation(std::string& text, const ObservedForest& forest, bool color) {
+  const int n = forest.nodeCount();
+  text += n == 0   ? "0 nodes\n"
+          : n == 1 ? "1 node, a group of its own\n"
+                   : std::to_string(n) + " nodes, each a group of its own\n";
+  if (drawnWhole(forest) && n > 0) {
+    const Marks none(color);
+    drawForest(text, forest, none);
+    drawParentArray(text, forest, none);
+  }
+  text += '\n';
+}
+
+void drawLookup(std::string& text, const Lookup& lookup) {
+  text += "find " + std::to_string(lookup.node()) + ": ";
+  if (lookup.links() == 0) {
+    text += std::to_string(lookup.root()) + " is a root, no link followed\n";
+    return;
+  }
+  for (std::size_t i = 0; i < lookup.path.size(); ++i) {
+    text += (i == 0 ? "" : " → ") + std::to_string(lookup.path[i]);
+  }
+  text += ", " + std::to_string(lookup.links()) +
+          (lookup.links() == 1 ? " link followed" : " links followed");
+  const std::vector<int>& repointed = lookup.repointed;
+  if (!repointed.empty()) {
+    text += "; ";
+    for (std::size_t i = 0; i < repointed.size(); ++i) {
+      if (i > 0) {
+        text += i + 1 == repointed.size() ? " and " : ", ";
+      }
+      text += std::to_string(repointed[i]);
+    }
+    text += repointed.size() == 1 ? " now points" : " now point";
+    text += " straight at root " + std::to_string(lookup.root());
+  }
+  text += '\n';
+}
+
+void drawUnion(std::string& text, const ObservedForest& forest, const UnionReport& report,
+               bool color) {
+  text += "union " + std::to_string(report.a) + ' ' + std::to_string(report.b) + '\n';
+  drawLookup(text, report.lookupA);
+  drawLookup(text, report.lookupB);
+  if (!report.merged) {
+    text += "already in one group, root " + std::to_string(report.lookupA.root()) + '\n';
+  } else {
+    const bool tie = report.sizeA == report.sizeB;
+    text += "sizes " + std::to_string(report.sizeA) + " and " + std::to_string(report.sizeB);
+    text += tie ? ", a tie: " : ": ";
+    text +=
+        "root " + std::to_string(report.under) + " goes under root " + std::to_string(report.root);
+    text += tie ? ", the first node's root\n" : ", the larger group's root\n";
+  }
+  drawStep(text, forest, report.relinks, {report.root}, color);
+}
+
+void drawFind(std::string& text, const ObservedForest& forest, const FindReport& report,
+              bool color) {
+  text += "find " + std::to_string(report.a) + '\n';
+  drawLookup(text, report.lookup);
+  drawStep(text, forest, report.relinks, {report.lookup.root()}, color);
+}
+
+void drawConnected(std::string& text, const ObservedForest& forest, const ConnectedReport& report,
+                   bool color) {
+  const int rootA = report.lookupA.root();
+  const int rootB = report.lookupB.root();
+  text += "connected " + std::to_string(report.a) + ' ' + std::to_string(report.b) + '\n';
+  drawLookup(text, report.lookupA);
+  drawLookup(text, report.lookupB);
+  if (report.together) {
+    text += "yes: both in the group of root " + std::to_string(rootA) + '\n';
+    drawStep(text, forest, report.relinks, {rootA}, color);
+  } else {
+    text += "no: roots " + std::to_string(rootA) + " and " + std::to_string(rootB) + '\n';
+    drawStep(text, forest, report.relinks, {rootA, rootB}, color);
+  }
+}
+
+void drawStep(std::string& text, const ObservedForest& forest, const std::vector<Relink>& relinks,
+              const std::vector<int>& roots, bool color) {
+  const Marks marks(color, relinks);
+  if (drawnWhole(forest)) {
+    drawForest(text, forest, marks);
+    drawParentArray(text, forest, marks);
+  } else {
+    for (const int root : roots) {
+      drawTree(text, forest, root, kScreenful, marks);
+    }
+    text += "parents changed:";
+    if (marks.nodes().empty()) {
+      text += " none";
+    }
+    for (const int node : marks.nodes()) {
+      text += ' ';
+      cell(text, forest, marks, node);
+    }
+    text += '\n';
+  }
+  text += '\n';
+}
+
+int drawTree(std::string& text, const ObservedForest& forest, int root, int budget,
+             const Marks& marks) {
+  label(text, forest, marks, root);
+  text += '\n';
+  int drawn = 1;
+  // One entry per level: the next child to draw there, -1 when none is left.
+  std::vector<int> levels(1, forest.firstChild(root));
+  while (!levels.empty()) {
+    const int child = levels.back();
+    if (child < 0) {
+      levels.pop_back();
+      continue;
+    }
+    if (drawn >= budget) {
+      break;
+    }
+    levels.back() = forest.nextSibling(child);
+    for (std::size_t i = 0; i + 1 < levels.size(); ++i) {
+      text += levels[i] >= 0 ? "│   " : "    ";
+    }
+    text += levels.back() >= 0 ? "├── " : "└── ";
+    label(text, forest, marks, child);
+    text += '\n';
+    ++drawn;
+    levels.push_back(forest.firstChild(child));
+  }
+  const int size = forest.groupSize(root);
+  if (drawn < size) {
+    text += "… " + std::to_string(size - drawn) + " more nodes of this tree not drawn\n";
+  }
+  return drawn;
+}
+
+void drawForest(std::string& text, const ObservedForest& forest, const Marks& marks) {
+  for (int x = 0; x < forest.nodeCount(); ++x) {
+    if (forest.parent(x) == x) {
+      drawTree(text, forest, x, forest.nodeCount(), marks);
+    }
+  }
+}
+
+void drawParentArray(std::string& text, const ObservedForest& forest, const Marks& marks) {
+  text += "parents:";
+  for (int x = 0; x < forest.nodeCount(); ++x) {
+    text += ' ';
+    cell(text, forest, marks, x);
+  }
+  text += '\n';
+}
+
+void drawShow(std::string& text, const ObservedForest& forest, bool color) {
+  const Marks none(color);
+  const int n = forest.nodeCount();
+  text += "show\n";
+  if (drawnWhole(forest)) {
+    drawForest(text, forest, none);
+    drawParentArray(text, forest, none);
+  } else {
+    int lines = 0;
+    int groupsDrawn = 0;
+    std::vector<int> drawnRoots;
+    for (int x = 0; x < n && lines < kScreenful; ++x) {
+      const int root = forest.rootOf(x);
+      if (std::find(drawnRoots.begin(), drawnRoots.end(), root) != drawnRoots.end()) {
+        continue;
+      }
+      drawnRoots.push_back(root);
+      lines += drawTree(text, forest, root, kScreenful - lines, none);
+      ++groupsDrawn;
+    }
+    // A tree cut short says so itself; the trees not begun are counted here.
+    if (const int groupsLeft = forest.groupCount() - groupsDrawn; groupsLeft > 0) {
+      text += "… " + std::to_string(groupsLeft) +
+              (groupsLeft == 1 ? " more group not drawn\n" : " more groups not drawn\n");
+    }
+    text += "parents:";
+    for (int x = 0; x < kScreenful; ++x) {
+      text += ' ';
+      cell(text, forest, none, x);
+    }
+    text += " … " + std::to_string(n - kScreenful) + " more\n";
+  }
+  text += '\n';
+}
+
+void drawComparison(std::string& text, const Comparison& comparison) {
+  text += "compare: " + std::to_string(comparison.operations) +
+          (comparison.operations == 1 ? " operation" : " operations") + " replayed, " +
+          std::to_string(comparison.finds) + (comparison.finds == 1 ? " find\n" : " finds\n");
+  row(text, "", "links followed", "tallest tree");
+  for (const StrategyFigures& figures : comparison.rows) {
+    const std::string_view name = nameOf(figures.strategy);
+    if (figures.stopped) {
+      row(text, name, std::to_string(kReplayBudget) + '+', std::to_string(figures.tallest) + '+');
+    } else {
+      row(text, name, std::to_string(figures.links), std::to_string(figures.tallest));
+    }
+  }
+  if (comparison.stopped()) {
+    text += "+ replay stopped after " + std::to_string(kReplayBudget) +
+            " links: the figures are lower bounds\n";
+  }
+  text += '\n';
+}
+
+void drawSummary(std::string& text, const ObservedForest& forest, const Tallest& tallest) {
+  const int n = forest.nodeCount();
+  const int groups = forest.groupCount();
+  text += "summary: " + std::to_string(groups) + (groups == 1 ? " group of " : " groups of ") +
+          std::to_string(n) + (n == 1 ? " node\n" : " nodes\n");
+  // The largest groups first (ties by root), at most a screenful of them.
+  std::vector<std::pair<int, int>> largest;  // (-size, root), a heap of the best so far
+  const auto better = [](const std::pair<int, int>& x, const std::pair<int, int>& y) {
+    return x < y;
+  };
+  for (int x = 0; x < n; ++x) {
+    const int size = forest.groupSize(x);
+    if (size == 0) {
+      continue;
+    }
+    const std::pair<int, int> entry{-size, x};
+    if (largest.size() < static_cast<std::size_t>(kScreenful)) {
+      largest.push_back(entry);
+      std::push_heap(largest.begin(), largest.end(), better);
+    } else if (better(entry, largest.front())) {
+      std::pop_heap(largest.begin(), largest.end(), better);
+      largest.back() = entry;
+      std::push_heap(largest.begin(), largest.end(), better);
+    }
+  }
+  std::sort_heap(largest.begin(), largest.end(), better);
+  for (const auto& [negativeSize, root] : largest) {
+    text += "group of root " + std::to_string(root) + ", size " + std::to_string(-negativeSize);
+    if (drawnWhole(forest)) {
+      text += ':';
+      for (int x = 0; x < n; ++x) {
+        if (forest.rootOf(x) == root) {
+          text += ' ' + std::to_string(x);
+        }
+      }
+    }
+    text += '\n';
+  }
+  if (groups > kScreenful) {
+    text += "… " + std::to_string(groups - kScreenful) + " more groups not listed\n";
+  }
+  if (n > 0) {
+    text += "tallest tree: root " + std::to_string(tallest.root) + ", height " +
+            std::to_string(tallest.height) + '\n';
+  }
+  const Counters& counters = forest.counters();
+  text += "finds made: " + std::to_string(counters.finds) +
+          ", links followed: " + std::to_string(counters.links);
+  if (counters.finds > 0) {
+    char perFind[64];
+    std::snprintf(perFind, sizeof perFind, ", links per find: %.2f",
+                  static_cast<double>(counters.links) / static_cast<double>(counters.finds));
+    text += perFind;
+  }
+  text += '\n';
+  text += "redundant pairs: " + std::to_string(counters.redundant) + " (already in one group)\n";
+  text += "getParentCount = " + std::to_string(forest.getParentCount()) +
+          " (links followed by getGroup, the lookup)\n";
+  text += "compareCount = " + std::to_string(forest.compareCount()) +
+          " (nodes examined by countGroups, union-find's listing scan)\n";
+}
+
+bool writeDot(const ObservedForest& forest, const std::function<bool(std::string_view)>& write) {
+  // Each root a double circle with its group's size, each other node an
+  // edge to its parent.
+  std::string text =
+      "// The forest of union-find-explore: an edge from each node to its parent;\n"
+      "// roots are double circles, with the size of their group.\n"
+      "digraph forest {\n"
+      "  rankdir=BT;\n"
+      "  node [shape=circle];\n";
+  for (int x = 0; x < forest.nodeCount(); ++x) {
+    const int parent = forest.parent(x);
+    if (parent == x) {
+      text += "  " + std::to_string(x) + " [shape=doublecircle, label=\"" + std::to_string(x) +
+              "\\nsize " + std::to_string(forest.groupSize(x)) + "\"];\n";
+    } else {
+      text += "  " + std::to_string(x) + " -> " + std::to_string(parent) + ";\n";
+    }
+    if (text.size() >= (1 << 16)) {
+      if (!write(text)) {
+        return false;
+      }
+      text.clear();
+    }
+  }
+  text += "}\n";
+  return write(text);
+}
+
+}  // namespace union_find_explore

@@ -1,0 +1,88 @@
+// The views: each turns the observed forest and a report into text, with
+// the explorer's words. They only read: a view can be given a forest built
+// by hand and a report written by hand, and what it draws compared byte for
+// byte. Each appends to text.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "compare.h"
+#include "observed_forest.h"
+
+namespace union_find_explore {
+
+// A forest of at most this many nodes is drawn whole after every operation;
+// beyond it, only the trees an operation touched, each cut after this many
+// lines. Lists in the summary are cut at the same length.
+constexpr int kScreenful = 20;
+
+// Whether a forest is small enough to be drawn whole.
+inline bool drawnWhole(const ObservedForest& forest) { return forest.nodeCount() <= kScreenful; }
+
+// The nodes a drawing marks, those whose link the step changed: in colour,
+// or each with a '*'.
+class Marks {
+ public:
+  explicit Marks(bool color, const std::vector<Relink>& relinks = {});
+  bool has(int node) const;
+  const std::vector<int>& nodes() const { return nodes_; }  // sorted
+  bool color() const { return color_; }
+
+ private:
+  std::vector<int> nodes_;
+  bool color_;
+};
+
+// "N nodes, each a group of its own", the new forest if it is small, and a blank line.
+void drawCreation(std::string& text, const ObservedForest& forest, bool color);
+
+// One lookup in words: "find 3: 3 → 2 → 0, 2 links followed; 3 now points
+// straight at root 0".
+void drawLookup(std::string& text, const Lookup& lookup);
+
+// An operation: its command, its lookups, what came of it, then the step's
+// drawing (drawStep).
+void drawUnion(std::string& text, const ObservedForest& forest, const UnionReport& report,
+               bool color);
+void drawFind(std::string& text, const ObservedForest& forest, const FindReport& report,
+              bool color);
+void drawConnected(std::string& text, const ObservedForest& forest, const ConnectedReport& report,
+                   bool color);
+
+// What follows every operation: the forest and the parent array of a small
+// forest, else the trees of roots and the changed cells, changes marked;
+// then a blank line.
+void drawStep(std::string& text, const ObservedForest& forest, const std::vector<Relink>& relinks,
+              const std::vector<int>& roots, bool color);
+
+// The tree of root as tree(1) draws a directory, children in the order they
+// joined their parent, cut after `budget` lines with a count of the nodes
+// left out; returns the lines drawn.
+int drawTree(std::string& text, const ObservedForest& forest, int root, int budget,
+             const Marks& marks);
+
+// Every tree, roots in node order.
+void drawForest(std::string& text, const ObservedForest& forest, const Marks& marks);
+
+// "parents: 0:0 1:0* 2:2", every cell.
+void drawParentArray(std::string& text, const ObservedForest& forest, const Marks& marks);
+
+// `show`: the whole forest and parent array, or on a large forest the first
+// screenful of each, trees in the order of their lowest-numbered node.
+void drawShow(std::string& text, const ObservedForest& forest, bool color);
+
+// `compare`: the table of the four strategies.
+void drawComparison(std::string& text, const Comparison& comparison);
+
+// The summary at the end; tallest is the class's tallest tree (read only
+// when there are nodes).
+void drawSummary(std::string& text, const ObservedForest& forest, const Tallest& tallest);
+
+// The forest as a Graphviz graph, handed to write in pieces; false as soon
+// as write returns false.
+bool writeDot(const ObservedForest& forest, const std::function<bool(std::string_view)>& write);
+
+}  // namespace union_find_explore

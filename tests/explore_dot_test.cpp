@@ -1,0 +1,121 @@
+// union-find-explore --dot FILE: the forest as a Graphviz graph, which
+// Graphviz draws, and a file that cannot be written.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "explore_cases.h"
+
+namespace {
+
+using union_find_test::explore;
+using union_find_test::Result;
+using union_find_test::sameTranscript;
+
+// A file of the test's own, removed afterwards.
+class DotFile {
+ public:
+  DotFile() {
+    char name[] = "/tmp/union-find-explore-XXXXXX.dot";
+    const int fd = mkstemps(name, 4);
+    if (fd >= 0) {
+      close(fd);
+    }
+    path_ = name;
+  }
+  ~DotFile() { std::remove(path_.c_str()); }
+  const std::string& path() const { return path_; }
+  std::string text() const {
+    std::ifstream file(path_);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+  }
+
+ private:
+  std::string path_;
+};
+
+TEST(ExploreDotTest, TheForestIsWrittenRootsMarkedAndSized) {
+  DotFile dot;
+  const Result result = explore({"--quiet", "--dot", dot.path(), "5"}, "0 1\n2 3\n0 2\n");
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.status, 0);
+  EXPECT_TRUE(
+      sameTranscript(R"(// The forest of union-find-explore: an edge from each node to its parent;
+// roots are double circles, with the size of their group.
+digraph forest {
+  rankdir=BT;
+  node [shape=circle];
+  0 [shape=doublecircle, label="0\nsize 4"];
+  1 -> 0;
+  2 -> 0;
+  3 -> 2;
+  4 [shape=doublecircle, label="4\nsize 1"];
+}
+)",
+                     dot.text()));
+}
+
+// Returns the path of a program found on PATH, or nothing.
+std::string onPath(std::string_view program) {
+  const char* const path = std::getenv("PATH");
+  std::stringstream dirs(path == nullptr ? "" : path);
+  for (std::string dir; std::getline(dirs, dir, ':');) {
+    const std::string candidate = dir + '/' + std::string(program);
+    if (access(candidate.c_str(), X_OK) == 0) {
+      return candidate;
+    }
+  }
+  return "";
+}
+
+TEST(ExploreDotTest, GraphvizDrawsTheFile) {
+  const std::string dotProgram = onPath("dot");
+  if (dotProgram.empty()) {
+    GTEST_SKIP() << "Graphviz is not installed (apt-get install graphviz): dot cannot check "
+                    "the file";
+  }
+  std::string input = "100\n";
+  for (int i = 0; i < 150; ++i) {
+    input += std::to_string((i * 37) % 100) + ' ' + std::to_string((i * 61 + 7) % 100) + '\n';
+  }
+  DotFile dot;
+  const Result result = explore({"--quiet", "--dot=" + dot.path()}, input);
+  ASSERT_EQ(result.status, 0) << result.err;
+  const Result drawn = union_find_test::run(
+      "", {.executable = dotProgram, .arguments = {"-Tsvg", dot.path()}, .outputDiscarded = true});
+  EXPECT_EQ(drawn.status, 0) << drawn.err << dot.text();
+}
+
+TEST(ExploreDotTest, AFileThatCannotBeWrittenIsReported) {
+  const struct {
+    const char* path;
+    std::string_view out;
+    std::string_view err;
+  } cases[] = {
+      // Opened before anything is explored: a wrong path costs no session.
+      {"/nonexistent/forest.dot", "",
+       "union-find-explore: cannot open '/nonexistent/forest.dot' for writing: No such file or "
+       "directory\n"},
+      {"/dev/full", "summary: 1 group of 2 nodes\n",
+       "union-find-explore: cannot write '/dev/full': No space left on device\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    const Result result = explore({"--quiet", "--dot", c.path, "2"}, "0 1\n");
+    EXPECT_TRUE(result.out.starts_with(c.out)) << result.out;
+    EXPECT_EQ(result.err, c.err);
+    EXPECT_EQ(result.status, 1);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,292 @@
+// union-find-explore reading its input: the count, from the input or the
+// argument; pairs however they are laid out; words it cannot take, named in
+// their messages without passing a control byte on to the terminal.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "explore_cases.h"
+
+namespace {
+
+using union_find_test::checkExploreCase;
+using union_find_test::explore;
+using union_find_test::ExploreCase;
+using union_find_test::exploreCaseName;
+using namespace std::string_view_literals;
+
+const ExploreCase kCases[] = {
+    // A data set written with CRLF line ends, signs on its numbers.
+    {"TabsBetweenNumbers",
+     {"--quiet"},
+     "3\t\n0\t1\t1 2\n",
+     R"--(summary: 1 group of 3 nodes
+group of root 0, size 3: 0 1 2
+tallest tree: root 0, height 1
+finds made: 4, links followed: 1, links per find: 0.25
+redundant pairs: 0 (already in one group)
+getParentCount = 1 (links followed by getGroup, the lookup)
+compareCount = 0 (nodes examined by countGroups, union-find's listing scan)
+)--",
+     "",
+     0},
+
+    {"LinesEndedWithCRLF",
+     {"--quiet"},
+     "3\r\n0 1\r\n+2 -0\r\nfind 1\r\n",
+     R"--(summary: 1 group of 3 nodes
+group of root 0, size 3: 0 1 2
+tallest tree: root 0, height 1
+finds made: 5, links followed: 1, links per find: 0.20
+redundant pairs: 0 (already in one group)
+getParentCount = 1 (links followed by getGroup, the lookup)
+compareCount = 0 (nodes examined by countGroups, union-find's listing scan)
+)--",
+     "",
+     0},
+
+    {"APairSplitOverTwoLines",
+     {"--quiet"},
+     "3\n0\n1\n",
+     R"--(summary: 2 groups of 3 nodes
+group of root 0, size 2: 0 1
+group of root 2, size 1: 2
+tallest tree: root 0, height 1
+finds made: 2, links followed: 0, links per find: 0.00
+redundant pairs: 0 (already in one group)
+getParentCount = 0 (links followed by getGroup, the lookup)
+compareCount = 0 (nodes examined by countGroups, union-find's listing scan)
+)--",
+     "",
+     0},
+
+    {"ACountAndAPairOnOneLine",
+     {"--quiet"},
+     "3 0 1\n",
+     R"--(summary: 2 groups of 3 nodes
+group of root 0, size 2: 0 1
+group of root 2, size 1: 2
+tallest tree: root 0, height 1
+finds made: 2, links followed: 0, links per find: 0.00
+redundant pairs: 0 (already in one group)
+getParentCount = 0 (links followed by getGroup, the lookup)
+compareCount = 0 (nodes examined by countGroups, union-find's listing scan)
+)--",
+     "",
+     0},
+
+    {"CountAsTheArgument",
+     {"2"},
+     "find 1\n",
+     R"--(2 nodes, each a group of its own
+0
+1
+parents: 0:0 1:1
+
+find 1
+find 1: 1 is a root, no link followed
+0
+1
+parents: 0:0 1:1
+
+summary: 2 groups of 2 nodes
+group of root 0, size 1: 0
+group of root 1, size 1: 1
+tallest tree: root 0, height 0
+finds made: 1, links followed: 0, links per find: 0.00
+redundant pairs: 0 (already in one group)
+getParentCount = 0 (links followed by getGroup, the lookup)
+compareCount = 0 (nodes examined by countGroups, union-find's listing scan)
+)--",
+     "",
+     0},
+
+    {"RejectedLinesAreNamedAndTheExplorationGoesOn",
+     {"--quiet", "4"},
+     "0 9\nfind -1\nunion 1\nfoo 1\nshow me\n1 x 2 3\n2\nfind 2\n99999999999999999999 0\n+3 "
+     "-0\nconnected 0 1 2\n3\n",
+     R"--(summary: 3 groups of 4 nodes
+group of root 3, size 2: 0 3
+group of root 1, size 1: 1
+group of root 2, size 1: 2
+tallest tree: root 3, height 1
+finds made: 3, links followed: 0, links per find: 0.00
+redundant pairs: 0 (already in one group)
+getParentCount = 0 (links followed by getGroup, the lookup)
+compareCount = 0 (nodes examined by countGroups, union-find's listing scan)
+)--",
+     "union-find-explore: node 9 is not between 0 and 3\nunion-find-explore: node -1 is not "
+     "between 0 and 3\nunion-find-explore: expected two node numbers between 0 and 3 after "
+     "'union'\nunion-find-explore: unknown command 'foo' (type help for the "
+     "commands)\nunion-find-explore: 'show' takes nothing after it\nunion-find-explore: expected "
+     "two node numbers between 0 and 3\nunion-find-explore: expected a second node number after "
+     "2\nunion-find-explore: node 99999999999999999999 is not between 0 and 3\nunion-find-explore: "
+     "expected two node numbers between 0 and 3 after 'connected'\nunion-find-explore: input ended "
+     "after node 3, the first of a pair\n",
+     2},
+
+    {"ZeroNodesNameNoRange",
+     {"--quiet", "0"},
+     "1 x\nfind\nconnected 0\n",
+     R"--(summary: 0 groups of 0 nodes
+finds made: 0, links followed: 0
+redundant pairs: 0 (already in one group)
+getParentCount = 0 (links followed by getGroup, the lookup)
+compareCount = 0 (nodes examined by countGroups, union-find's listing scan)
+)--",
+     "union-find-explore: expected two node numbers: there are no nodes\n"
+     "union-find-explore: expected one node number after 'find': there are no nodes\n"
+     "union-find-explore: expected two node numbers after 'connected': there are no nodes\n",
+     2},
+
+    // A message names what was typed, but never passes a control byte on to
+    // the terminal, and stays one short line whatever the length of a word.
+    {"ControlBytesInAWordAreShownEscaped",
+     {"--quiet", "3"},
+     "fo\0o\x1b[2J 1\n\x7f\n"sv,
+     R"--(summary: 3 groups of 3 nodes
+group of root 0, size 1: 0
+group of root 1, size 1: 1
+group of root 2, size 1: 2
+tallest tree: root 0, height 0
+finds made: 0, links followed: 0
+redundant pairs: 0 (already in one group)
+getParentCount = 0 (links followed by getGroup, the lookup)
+compareCount = 0 (nodes examined by countGroups, union-find's listing scan)
+)--",
+     "union-find-explore: unknown command 'fo\\x00o\\x1b[2J' (type help for the "
+     "commands)\nunion-find-explore: unknown command '\\x7f' (type help for the commands)\n",
+     2},
+
+    {"ALongWordIsCutInItsMessage",
+     {"--quiet", "3"},
+     "find 99999999999999999999999999999999999999999999999999\n"
+     "-99999999999999999999999999999999999999999999999999 0\n"
+     "abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyz\n"
+     "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\u00e9\u00e9\n"
+     "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\u00e9\n",
+     R"--(summary: 3 groups of 3 nodes
+group of root 0, size 1: 0
+group of root 1, size 1: 1
+group of root 2, size 1: 2
+tallest tree: root 0, height 0
+finds made: 0, links followed: 0
+redundant pairs: 0 (already in one group)
+getParentCount = 0 (links followed by getGroup, the lookup)
+compareCount = 0 (nodes examined by countGroups, union-find's listing scan)
+)--",
+     "union-find-explore: node 9999999999999999999999999999999999999999\u2026 is not between 0 "
+     "and 2\nunion-find-explore: node -999999999999999999999999999999999999999\u2026 is not "
+     "between 0 and 2\nunion-find-explore: unknown command "
+     "'abcdefghijklmnopqrstuvwxyzabcdefghijklmn\u2026' (type help for the "
+     "commands)\nunion-find-explore: unknown command "
+     "'aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\u2026' "
+     "(type help for the commands)\nunion-find-explore: unknown command "
+     "'aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\u00e9' (type help for the commands)\n",
+     2},
+
+    {"ControlBytesInAnArgumentAreShownEscaped",
+     {"--quiet", "2\x1b"},
+     "",
+     "",
+     "union-find-explore: invalid node count '2\\x1b' (expected a number between 0 and "
+     "2147483647)\n",
+     1},
+
+    {"HelpBeforeTheCount",
+     {"--quiet"},
+     "help\n2\n",
+     R"--(commands, one a line:
+  union A B       merge the groups of A and B (a bare pair A B does the same)
+  find A          the root of A's group, and the path walked to it
+  connected A B   whether A and B are in one group; merges nothing
+  show            the whole forest and the parent array
+  compare         replay everything so far under four ways of building the forest
+  help            this list
+  quit            end, with the summary
+
+summary: 2 groups of 2 nodes
+group of root 0, size 1: 0
+group of root 1, size 1: 1
+tallest tree: root 0, height 0
+finds made: 0, links followed: 0
+redundant pairs: 0 (already in one group)
+getParentCount = 0 (links followed by getGroup, the lookup)
+compareCount = 0 (nodes examined by countGroups, union-find's listing scan)
+)--",
+     "",
+     0},
+
+    {"QuitBeforeTheCount", {}, "quit\n", "", "", 0},
+
+    {"NegativeCount",
+     {},
+     "-3\n",
+     "",
+     "union-find-explore: node count -3 is not between 0 and 2147483647\n",
+     1},
+
+    // The least int is a number, only not a count, as union-find says.
+    {"TheLeastIntAsACount",
+     {},
+     "-2147483648\n",
+     "",
+     "union-find-explore: node count -2147483648 is not between 0 and 2147483647\n",
+     1},
+
+    {"CountBeyondThirtyTwoBits",
+     {},
+     "99999999999\n",
+     "",
+     "union-find-explore: node count is beyond the range 0 to 2147483647\n",
+     1},
+
+    {"CountThatIsNotANumber",
+     {},
+     "many\n1 2\n",
+     "",
+     "union-find-explore: expected a node count between 0 and 2147483647\n",
+     1},
+
+    {"EmptyInput", {}, "", "", "union-find-explore: input ended before the node count\n", 1},
+
+    {"NegativeCountAsTheArgument",
+     {"-3"},
+     "",
+     "",
+     "union-find-explore: node count -3 is not between 0 and 2147483647\n",
+     1},
+
+    {"CountArgumentThatIsNotANumber",
+     {"x"},
+     "",
+     "",
+     "union-find-explore: invalid node count 'x' (expected a number between 0 and 2147483647)\n",
+     1},
+
+    // A lone '-' is no option: it is a count that is not a number.
+    {"ALoneDashAsTheCount",
+     {"-"},
+     "",
+     "",
+     "union-find-explore: invalid node count '-' (expected a number between 0 and 2147483647)\n",
+     1},
+
+    {"CountArgumentBeyondThirtyTwoBits",
+     {"4294967296"},
+     "",
+     "",
+     "union-find-explore: node count is beyond the range 0 to 2147483647\n",
+     1},
+};
+
+class ExploreInputTest : public ::testing::TestWithParam<ExploreCase> {};
+
+TEST_P(ExploreInputTest, OutputMessagesAndStatus) { checkExploreCase(GetParam()); }
+
+INSTANTIATE_TEST_SUITE_P(Cases, ExploreInputTest, ::testing::ValuesIn(kCases), exploreCaseName);
+
+}  // namespace

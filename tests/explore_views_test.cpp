@@ -1,0 +1,196 @@
+// The explorer's views, in-process, on forests and reports made by hand:
+// what each draws is compared byte for byte.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "observed_forest.h"
+#include "program.h"
+#include "views.h"
+
+namespace {
+
+using union_find_explore::Comparison;
+using union_find_explore::Lookup;
+using union_find_explore::Marks;
+using union_find_explore::ObservedForest;
+using union_find_explore::Relink;
+using union_find_explore::Strategy;
+using union_find_test::sameTranscript;
+
+// A forest of n nodes after the given unions, made by the class.
+struct Unions {
+  int n;
+  std::vector<std::pair<int, int>> pairs;
+};
+
+std::unique_ptr<ObservedForest> forestAfter(const Unions& unions) {
+  auto forest = std::make_unique<ObservedForest>(unions.n);
+  for (const auto& [a, b] : unions.pairs) {
+    forest->unite(a, b);
+  }
+  return forest;
+}
+
+struct TreeCase {
+  const char* name;
+  Unions unions;
+  int root;
+  int budget;
+  std::string_view drawing;
+};
+
+void PrintTo(const TreeCase& c, std::ostream* os) { *os << c.name; }
+
+const TreeCase kTrees[] = {
+    // 4 took 5, then 2 (with its child 3), then 0: the bar beside 3 stands
+    // for 0, still to come, though 0 is the lowest node of all.
+    {"NodeZeroAsALaterSiblingKeepsTheBar",
+     {6, {{4, 5}, {2, 3}, {4, 2}, {4, 0}}},
+     4,
+     20,
+     R"(4
+├── 5
+├── 2
+│   └── 3
+└── 0
+)"},
+    {"ALastChildsSubtreeHasNoBar",
+     {4, {{0, 1}, {2, 3}, {0, 2}}},
+     0,
+     20,
+     R"(0
+├── 1
+└── 2
+    └── 3
+)"},
+    {"ALeafIsOneLine", {3, {{0, 1}}}, 2, 20, "2\n"},
+    {"CutAfterTheBudgetWithACountOfTheRest",
+     {6, {{4, 5}, {2, 3}, {4, 2}, {4, 0}}},
+     4,
+     3,
+     R"(4
+├── 5
+├── 2
+… 2 more nodes of this tree not drawn
+)"},
+};
+
+class TreeDrawingTest : public ::testing::TestWithParam<TreeCase> {};
+
+TEST_P(TreeDrawingTest, DrawsAsTreeDrawsADirectory) {
+  const TreeCase& c = GetParam();
+  const auto forest = forestAfter(c.unions);
+  std::string text;
+  const int lines = union_find_explore::drawTree(text, *forest, c.root, c.budget, Marks(false));
+  EXPECT_TRUE(sameTranscript(c.drawing, text));
+  EXPECT_EQ(lines, std::min(c.budget, forest->groupSize(c.root)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Trees, TreeDrawingTest, ::testing::ValuesIn(kTrees),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A changed link is marked with a star, or in colour, in the tree and the
+// parent array alike.
+TEST(MarksTest, AChangedLinkIsMarkedWithAStarOrInColour) {
+  const auto forest = forestAfter({3, {{0, 1}}});
+  const std::vector<Relink> relinks{{1, 1, 0}};
+  std::string text;
+  union_find_explore::drawForest(text, *forest, Marks(false, relinks));
+  union_find_explore::drawParentArray(text, *forest, Marks(false, relinks));
+  union_find_explore::drawParentArray(text, *forest, Marks(true, relinks));
+  EXPECT_TRUE(sameTranscript(
+      "0\n└── 1*\n2\nparents: 0:0 1:0* 2:2\nparents: 0:0 \x1b[1;33m1:0\x1b[0m 2:2\n", text));
+}
+
+struct LookupCase {
+  const char* name;
+  Lookup lookup;
+  std::string_view line;
+};
+
+void PrintTo(const LookupCase& c, std::ostream* os) { *os << c.name; }
+
+const LookupCase kLookups[] = {
+    {"ARoot", {{3}, {}}, "find 3: 3 is a root, no link followed\n"},
+    {"OneLink", {{3, 0}, {}}, "find 3: 3 → 0, 1 link followed\n"},
+    {"OneRepointed",
+     {{3, 2, 0}, {3}},
+     "find 3: 3 → 2 → 0, 2 links followed; 3 now points "
+     "straight at root 0\n"},
+    {"TwoRepointed",
+     {{4, 3, 2, 0}, {4, 3}},
+     "find 4: 4 → 3 → 2 → 0, 3 links followed; 4 and 3 "
+     "now point straight at root 0\n"},
+    {"ThreeRepointed",
+     {{6, 5, 4, 3, 0}, {6, 5, 4}},
+     "find 6: 6 → 5 → 4 → 3 → 0, 4 links followed; 6, 5 and 4 now point straight at root 0\n"},
+};
+
+class LookupViewTest : public ::testing::TestWithParam<LookupCase> {};
+
+TEST_P(LookupViewTest, SaysWhatTheLookupWalkedAndRepointed) {
+  std::string text;
+  union_find_explore::drawLookup(text, GetParam().lookup);
+  EXPECT_EQ(text, GetParam().line);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lookups, LookupViewTest, ::testing::ValuesIn(kLookups),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The table of `compare` from figures made by hand: a replay stopped at its
+// budget marks its figures as lower bounds, and one of everything is singular.
+TEST(ComparisonViewTest, AStoppedReplayIsMarkedAsALowerBound) {
+  Comparison comparison;
+  comparison.operations = 1;
+  comparison.finds = 1;
+  comparison.rows = {{Strategy::neither, 100'000'000, 7, true},
+                     {Strategy::sizeOnly, 12, 2, false},
+                     {Strategy::compressionOnly, 30, 5, false},
+                     {Strategy::both, 11, 1, false}};
+  std::string text;
+  union_find_explore::drawComparison(text, comparison);
+  EXPECT_TRUE(sameTranscript(R"(compare: 1 operation replayed, 1 find
+                    links followed  tallest tree
+neither                 100000000+            7+
+size only                       12             2
+compression only                30             5
+both (the class)                11             1
++ replay stopped after 100000000 links: the figures are lower bounds
+
+)",
+                             text));
+}
+
+// The Graphviz file is handed over in pieces of about 64 KiB, and nothing
+// more is written once a piece is refused.
+TEST(DotViewTest, IsWrittenInPiecesAndStopsAtAFailedWrite) {
+  const auto forest = forestAfter({20000, {{0, 1}}});
+  std::vector<std::string> pieces;
+  EXPECT_TRUE(union_find_explore::writeDot(*forest, [&](std::string_view piece) {
+    pieces.emplace_back(piece);
+    return true;
+  }));
+  ASSERT_GT(pieces.size(), 1u);
+  std::string whole;
+  for (const std::string& piece : pieces) {
+    EXPECT_LT(piece.size(), (1u << 16) + 100);
+    whole += piece;
+  }
+  EXPECT_TRUE(whole.starts_with("// The forest of union-find-explore"));
+  EXPECT_NE(whole.find("\n  1 -> 0;\n"), std::string::npos);
+  EXPECT_TRUE(whole.ends_with("  19999 [shape=doublecircle, label=\"19999\\nsize 1\"];\n}\n"));
+
+  int calls = 0;
+  EXPECT_FALSE(union_find_explore::writeDot(*forest, [&](std::string_view) {
+    ++calls;
+    return false;
+  }));
+  EXPECT_EQ(calls, 1);
+}
+
+}  // namespace
