@@ -22,6 +22,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <utility>
 
@@ -174,7 +175,8 @@ class MemoryCgroup {
     if (!lists(parent + "/cgroup.subtree_control", "memory")) {
       // Moving the test process and turning the controller on for the
       // parent's children change the host's own cgroups: only when asked.
-      if (const char* allowed = std::getenv(kHostVariable); !allowed || allowed != std::string("1")) {
+      const char* const allowed = std::getenv(kHostVariable);
+      if (allowed == nullptr || std::string_view(allowed) != "1") {
         why_ = "a memory cgroup here needs +memory in " + parent +
                "/cgroup.subtree_control, which changes the host's cgroups; set " +
                std::string(kHostVariable) + "=1 to let the tests do it (.ci/run does)";
