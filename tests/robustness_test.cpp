@@ -441,12 +441,12 @@ std::string howItEnded(int status) {
 }
 
 // The check keeps its buffers off the stack: with 16 KiB of it, no run may
-// crash. The kernel puts the environment on that stack too, below a random
-// gap of up to 8 KiB, and the dynamic loader needs its share before main: a
-// few kilobytes of environment leave the loader itself too little, whatever
-// the program does. So the program runs with no environment at all, and
-// what is left is the same on every machine; a stack array of a few
-// kilobytes in the program still ends it.
+// crash. The kernel puts the arguments and the environment on that stack
+// too, below a random gap of up to 8 KiB, and the loader and the C library
+// take their share before main: with 3,000 bytes of environment, one run in
+// ten has too little left even for a program as small as this one. So the
+// program runs with no environment at all: some 1.5 KiB is then to spare in
+// every run, while a stack array of 4 KiB in the program ends it.
 TEST(RobustnessTest, TheDialogueRunsOnAStackOfSixteenKiB) {
 #ifdef UNION_FIND_SANITIZE
   GTEST_SKIP() << "AddressSanitizer itself needs more than 16 KiB of stack";
