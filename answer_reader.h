@@ -1,7 +1,11 @@
-// Reading the dialogue's answers from standard input: decimal numbers, as
-// `std::cin >> value` reads them, with every read checked for an error, and,
-// at a terminal, the line end that Ctrl-D leaves out put back on the screen.
-// main.cpp's dialogue reads through AnswerReader and nothing else.
+// Standard input for both programs: our own read(2) buffer under std::cin,
+// one scan of decimal numbers, and, at a terminal, the line end that Ctrl-D
+// leaves out put back on the screen. main.cpp's dialogue reads through
+// AnswerReader and nothing else.
+//
+// Nothing here looks into the C library's FILE or depends on the streams
+// being synchronised with stdio: the buffer knows what each read handed
+// over and why a read failed. So it builds with any C and C++ library.
 #pragma once
 
 #include <sys/stat.h>
@@ -9,12 +13,209 @@
 
 #include <cctype>
 #include <cerrno>
+#include <climits>
 #include <cstddef>
-#include <cstdio>
 #include <cstring>
+#include <ios>
 #include <iostream>
+#include <istream>
 #include <limits>
+#include <streambuf>
 #include <string_view>
+
+// ---- Standard input, a read at a time ----
+
+// Standard input read with read(2) into a block of our own. It keeps what
+// the last read handed over (from a terminal, the line just typed), and
+// tells a read error, with its errno, from the end of the input. The end
+// stays the end, as with stdio: a terminal reports it once per Ctrl-D, and
+// another read would wait for a line the person meant never to type. So
+// does an error.
+//
+// There is one standard input, so there is one block: it lives in static
+// storage, neither on the stack, which a small `ulimit -s` leaves little
+// of, nor on the heap, where an allocation could fail before anything is
+// ready to report it.
+class InputBuffer : public std::streambuf {
+ public:
+  InputBuffer() { setg(block(), block(), block()); }
+  InputBuffer(const InputBuffer&) = delete;
+  InputBuffer& operator=(const InputBuffer&) = delete;
+
+  // What the last read handed over and has not been taken yet.
+  std::string_view unread() const {
+    return {gptr(), static_cast<std::size_t>(egptr() - gptr())};
+  }
+  // What the last read handed over, all of it; empty once the input ended.
+  std::string_view lastRead() const {
+    return {eback(), static_cast<std::size_t>(egptr() - eback())};
+  }
+  // Whether what the last read handed over ended with a line end.
+  bool lastLineEnded() const { return egptr() > eback() && egptr()[-1] == '\n'; }
+
+  // The errno of the read that failed, or 0 while none has.
+  int error() const { return error_; }
+
+ protected:
+  int_type underflow() override {
+    if (gptr() < egptr()) {
+      return traits_type::to_int_type(*gptr());
+    }
+    setg(block(), block(), block());
+    while (!ended_ && error_ == 0) {
+      const ssize_t count = ::read(STDIN_FILENO, block(), blockBytes);
+      if (count > 0) {
+        setg(block(), block(), block() + count);
+        return traits_type::to_int_type(*gptr());
+      }
+      if (count == 0) {
+        ended_ = true;
+      } else if (errno != EINTR) {
+        error_ = errno;
+      }
+    }
+    return traits_type::eof();
+  }
+
+ private:
+  static constexpr std::size_t blockBytes = std::size_t{1} << 16;
+  static char* block() {
+    static char storage[blockBytes];
+    return storage;
+  }
+
+  bool ended_ = false;  // a read returned nothing: the input has ended
+  int error_ = 0;       // errno of the read that failed, 0 while none has
+};
+
+// ---- Decimal numbers ----
+
+// What a scan of a decimal number (an optional sign, then digits) found.
+struct ScannedNumber {
+  enum Status {
+    number,      // value is the number
+    noDigits,    // no digit came, after the sign if there was one; value is 0
+    outOfRange,  // beyond a long long: value is LLONG_MAX or LLONG_MIN
+  };
+  long long value = 0;
+  Status status = noDigits;
+  std::size_t length = 0;  // bytes of the sign and digits taken
+};
+
+// The digit scan both programs share, taking a byte at a time, so that it
+// holds nothing of a number however long it is: a sign first, then digits
+// for as long as they come. Past the range of a long long the digits are
+// still taken, and the value stays clamped.
+class DigitScan {
+ public:
+  // Takes c if it continues the number; false, taking nothing, where the
+  // number has ended.
+  bool take(char c) {
+    if (length_ == 0 && (c == '+' || c == '-')) {
+      negative_ = c == '-';
+      ++length_;
+      return true;
+    }
+    if (c < '0' || c > '9') {
+      return false;
+    }
+    const auto digit = static_cast<unsigned>(c - '0');
+    // A negative number may go one further than a positive one.
+    const unsigned long long limit =
+        static_cast<unsigned long long>(LLONG_MAX) + (negative_ ? 1 : 0);
+    if (!outOfRange_) {
+      if (magnitude_ > (limit - digit) / 10) {
+        outOfRange_ = true;
+      } else {
+        magnitude_ = magnitude_ * 10 + digit;
+      }
+    }
+    digits_ = true;
+    ++length_;
+    return true;
+  }
+
+  // What was scanned so far.
+  ScannedNumber result() const {
+    if (!digits_) {
+      return {0, ScannedNumber::noDigits, length_};
+    }
+    if (outOfRange_) {
+      return {negative_ ? LLONG_MIN : LLONG_MAX, ScannedNumber::outOfRange, length_};
+    }
+    // The magnitude of LLONG_MIN is no long long: negate in unsigned terms.
+    const long long value = negative_ ? static_cast<long long>(0 - magnitude_)
+                                      : static_cast<long long>(magnitude_);
+    return {value, ScannedNumber::number, length_};
+  }
+
+ private:
+  unsigned long long magnitude_ = 0;  // the digits' value, while in range
+  std::size_t length_ = 0;            // bytes taken
+  bool negative_ = false;             // the sign was '-'
+  bool digits_ = false;               // a digit was taken
+  bool outOfRange_ = false;           // the digits went beyond a long long
+};
+
+// Scans the decimal number at the start of text. A word is a number when
+// the scan says so and its length is the word's: "5y" scans as 5 of length 1.
+inline ScannedNumber scanNumber(std::string_view text) {
+  DigitScan scan;
+  for (const char c : text) {
+    if (!scan.take(c)) {
+      break;
+    }
+  }
+  return scan.result();
+}
+
+// `in >> decimal(value)` extracts an int exactly as `in >> value` does with
+// libstdc++ in the C locale: blanks skipped, a sign and digits taken, and a
+// value beyond an int (or none at all) fails the stream, leaving INT_MAX or
+// INT_MIN (or 0). It holds a few bytes however long the number is, whereas
+// libc++'s own extraction keeps every digit. It is an extractor, not a
+// num_get facet, because imbuing a facet allocates a locale, and nothing
+// may be allocated before the dialogue can report a lack of memory.
+struct Decimal {
+  int& value;
+};
+inline Decimal decimal(int& value) { return {value}; }
+
+inline std::istream& operator>>(std::istream& in, Decimal number) {
+  const std::istream::sentry ready(in);  // skips the blanks, and fails at the end
+  if (!ready) {
+    return in;
+  }
+  std::streambuf& buffer = *in.rdbuf();
+  std::ios_base::iostate state = std::ios_base::goodbit;
+  DigitScan scan;
+  for (;;) {
+    const int c = buffer.sgetc();
+    if (c == std::char_traits<char>::eof()) {
+      state |= std::ios_base::eofbit;
+      break;
+    }
+    if (!scan.take(static_cast<char>(c))) {
+      break;
+    }
+    buffer.sbumpc();
+  }
+  const ScannedNumber scanned = scan.result();
+  if (scanned.status == ScannedNumber::noDigits) {
+    number.value = 0;
+    state |= std::ios_base::failbit;
+  } else if (scanned.value > INT_MAX) {
+    number.value = INT_MAX;
+    state |= std::ios_base::failbit;
+  } else if (scanned.value < INT_MIN) {
+    number.value = INT_MIN;
+    state |= std::ios_base::failbit;
+  } else {
+    number.value = static_cast<int>(scanned.value);
+  }
+  in.setstate(state);
+  return in;
+}
 
 // ---- Answers typed at a terminal ----
 
@@ -30,15 +231,15 @@
 // terminal is read as it is.
 class TypedInput {
  public:
-  TypedInput() {
-    struct stat input {};
-    if (!isatty(STDIN_FILENO) || fstat(STDIN_FILENO, &input) != 0) {
+  explicit TypedInput(InputBuffer& input) : input_(input) {
+    struct stat in {};
+    if (!isatty(STDIN_FILENO) || fstat(STDIN_FILENO, &in) != 0) {
       return;
     }
     terminal_ = true;
-    const auto showsInput = [&input](int fd) {
+    const auto showsInput = [&in](int fd) {
       struct stat screen {};
-      return isatty(fd) && fstat(fd, &screen) == 0 && screen.st_rdev == input.st_rdev;
+      return isatty(fd) && fstat(fd, &screen) == 0 && screen.st_rdev == in.st_rdev;
     };
     if (showsInput(STDOUT_FILENO)) {
       screen_ = STDOUT_FILENO;
@@ -59,16 +260,15 @@ class TypedInput {
   // for, and how the last line typed ended.
   void read(int& value) {
     if (!terminal_) {
-      std::cin >> value;
+      std::cin >> decimal(value);
       return;
     }
     // Blanks are skipped here, one at a time, so that each line the
     // terminal hands over is seen as it arrives.
-    std::streambuf& in = *std::cin.rdbuf();
     for (;;) {
-      const bool typedNow = unread().empty();
-      const int c = in.sgetc();
-      if (c == EOF) {
+      const bool typedNow = input_.unread().empty();
+      const int c = input_.sgetc();
+      if (c == std::char_traits<char>::eof()) {
         waited_ = true;
         std::cin.setstate(std::ios::eofbit | std::ios::failbit);
         return;
@@ -79,12 +279,12 @@ class TypedInput {
       if (std::isspace(c) == 0) {
         break;
       }
-      in.sbumpc();
+      input_.sbumpc();
     }
     // A number that runs to the end of what was typed is ended only by
     // the next line, or by the end of the input.
-    const bool endsLater = isNumberStart(unread());
-    std::cin >> value;
+    const bool endsLater = isNumberStart(input_.unread());
+    std::cin >> decimal(value);
     if (endsLater) {
       waited_ = true;
       if (!std::cin.eof()) {
@@ -111,38 +311,26 @@ class TypedInput {
       std::cin.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
       return;
     }
-    const std::string_view rest = unread();
+    const std::string_view rest = input_.unread();
     const std::size_t lineEnd = rest.find('\n');
     const std::size_t count = lineEnd == std::string_view::npos ? rest.size() : lineEnd + 1;
     for (std::size_t i = 0; i < count; ++i) {
-      std::cin.rdbuf()->sbumpc();
+      input_.sbumpc();
     }
   }
 
  private:
-  // What stdin has read from the terminal and not yet handed on, and the
-  // last byte it read. std::cin reads through stdin, the streams being
-  // synchronised with stdio; glibc keeps its buffer between these pointers.
-  static std::string_view unread() {
-    return {stdin->_IO_read_ptr,
-            static_cast<std::size_t>(stdin->_IO_read_end - stdin->_IO_read_ptr)};
-  }
-  static bool lastLineEnded() {
-    return stdin->_IO_read_end > stdin->_IO_read_base && stdin->_IO_read_end[-1] == '\n';
-  }
   // Whether text is a sign and digits, or a part of them, and nothing else.
   static bool isNumberStart(std::string_view text) {
-    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
-      text.remove_prefix(1);
-    }
-    return text.find_first_not_of("0123456789") == std::string_view::npos;
+    return scanNumber(text).length == text.size();
   }
   // A line was taken from the terminal; the screen shows it.
   void tookLine() {
     waited_ = true;
-    midLine_ = !lastLineEnded();
+    midLine_ = !input_.lastLineEnded();
   }
 
+  InputBuffer& input_;            // standard input, under std::cin
   bool terminal_ = false;         // standard input is a terminal
   int screen_ = -1;               // a descriptor that writes on its screen, or -1
   bool promptsOnScreen_ = false;  // standard output is that screen
@@ -153,25 +341,38 @@ class TypedInput {
 // ---- Reading the answers ----
 
 // How reading an answer ended.
-enum class Read { number, ended, invalid, failed };
+enum class Read {
+  number,      // every number asked for was read
+  ended,       // the input ended first
+  invalid,     // something else than a number stood where one was due
+  tooLarge,    // a number beyond an int: bad input even where the input ends after it
+  failed,      // a read failed: error() says why
+  lostOutput,  // the prompt could not be written, so nothing was read
+};
 
 // Reads the answers to the dialogue's prompts from standard input: decimal
 // numbers, as `std::cin >> value` reads them. A read error (a directory as
 // input, a closed descriptor, a terminal that hung up) is not the end of the
-// input and must not pass for it: stdio marks it on stdin, and errno says
-// why. It is seen only because std::cin reads through stdin (the streams
-// are synchronised with stdio, as they are by default): with a buffer of
-// its own, it would end the input instead. Every read is checked, so an
-// error is reported once, by the read that met it, with its own reason.
+// input and must not pass for it: our buffer tells them apart, and keeps
+// the errno. Every read is checked, so an error is reported once, by the
+// read that met it, with its own reason.
+//
+// While it lives, std::cin reads through its buffer; one AnswerReader at a
+// time, as there is one standard input.
 class AnswerReader {
  public:
+  AnswerReader() : saved_(std::cin.rdbuf(&input_)) { std::cin.clear(); }
+  ~AnswerReader() { std::cin.rdbuf(saved_); }
+  AnswerReader(const AnswerReader&) = delete;
+  AnswerReader& operator=(const AnswerReader&) = delete;
+
   // Shows the prompt just written and reads its answer, one number or more,
   // stopping at the first that is not read. Nothing is read once output is
-  // lost: the caller then reports that.
+  // lost.
   template <typename... Values>
   Read read(Values&... values) {
     if (!std::cout.flush()) {
-      return Read::ended;
+      return Read::lostOutput;
     }
     typed_.prompted();
     Read result = Read::number;
@@ -185,37 +386,32 @@ class AnswerReader {
   // Skips the rest of a line that did not hold an answer; false on a read
   // error.
   bool skipLine() {
-    errno = 0;
     std::cin.clear();
     typed_.dropRestOfLine();
-    return !failed();
+    return input_.error() == 0;
   }
 
   // Why the read that failed did.
-  const char* error() const { return std::strerror(error_); }
+  const char* error() const { return std::strerror(input_.error()); }
 
  private:
   Read readNumber(int& value) {
-    errno = 0;
     typed_.read(value);
-    if (failed()) {
+    if (input_.error() != 0) {
       return Read::failed;
     }
     if (std::cin) {
       return Read::number;
     }
-    // An overflowing number is bad input even when input ends right after it.
-    const bool overflowed = value == INT_MAX || value == INT_MIN;
-    return std::cin.eof() && !overflowed ? Read::ended : Read::invalid;
-  }
-  bool failed() {
-    if (!std::ferror(stdin)) {
-      return false;
+    // A failed extraction leaves INT_MAX or INT_MIN only for a number beyond
+    // an int; anything else leaves 0 or the value untouched.
+    if (value == INT_MAX || value == INT_MIN) {
+      return Read::tooLarge;
     }
-    error_ = errno;
-    return true;
+    return std::cin.eof() ? Read::ended : Read::invalid;
   }
 
-  TypedInput typed_;  // what a terminal needs beyond the reads themselves
-  int error_ = 0;     // errno of the read that failed
+  InputBuffer input_;        // standard input, read by read(2)
+  std::streambuf* saved_;    // what std::cin read through before
+  TypedInput typed_{input_};  // what a terminal needs beyond the reads themselves
 };

@@ -43,6 +43,18 @@
 
 // ---- The disjoint-set structure ----
 
+// std::make_unique_for_overwrite<T[]>(n): n elements left uninitialised, for
+// the constructor fills them at once. libc++ 14 lacks it; new T[n] is the
+// same thing.
+template <typename T>
+std::unique_ptr<T[]> arrayForOverwrite(std::size_t n) {
+#if defined(__cpp_lib_smart_ptr_for_overwrite)
+  return std::make_unique_for_overwrite<T[]>(n);
+#else
+  return std::unique_ptr<T[]>(new T[n]);
+#endif
+}
+
 // Writes one trace line of the structure. It lives out of line and is marked
 // cold so that the tracing branches, taken only in a tracing build, leave the
 // hot lookup and merge code as small as if they were not there.
@@ -122,8 +134,7 @@ class ListingLine {
   static constexpr std::size_t longestEntry = 2 * (std::numeric_limits<int>::digits10 + 1) + 3;
 
   static char* buffer() {
-    static const std::unique_ptr<char[]> storage =
-        std::make_unique_for_overwrite<char[]>(listingBufferBytes);
+    static const std::unique_ptr<char[]> storage = arrayForOverwrite<char>(listingBufferBytes);
     return storage.get();
   }
   // Writes the buffer up to out, and returns where the next entry goes. It
@@ -154,8 +165,8 @@ class UnionFind {
   // be had; a negative n is such a count.
   UnionFind(int n, bool _debug)
       : N(n),
-        parents(std::make_unique_for_overwrite<int[]>(static_cast<std::size_t>(n))),
-        groupSize(std::make_unique_for_overwrite<int[]>(static_cast<std::size_t>(n))),
+        parents(arrayForOverwrite<int>(static_cast<std::size_t>(n))),
+        groupSize(arrayForOverwrite<int>(static_cast<std::size_t>(n))),
         groupCount(n),
         debug(_debug),
         getParentCount(0) {
@@ -283,6 +294,15 @@ class UnionFind {
   }
 };
 
+// ---- Problems ----
+
+// Every problem is reported the same way: one line on standard error, under
+// the program's name. An object rather than a function template, so that it
+// can be handed to the memory check, which says its refusals through it.
+inline constexpr auto complain = [](const auto&... parts) {
+  ((std::cerr << "union-find: ") << ... << parts) << std::endl;
+};
+
 // ---- When memory runs out ----
 
 // From here on, an allocation that fails, for the memory check's own small
@@ -294,8 +314,7 @@ inline void endWhenStorageRunsOut(int nodes) {
   static int asked;  // for the handler, which can capture nothing
   asked = nodes;
   std::set_new_handler([] {
-    std::cerr << "union-find: cannot allocate storage for " << asked
-              << (asked == 1 ? " node" : " nodes") << std::endl;
+    memory_limits::reportNoStorage(asked, complain);
     std::_Exit(1);
   });
 }
@@ -305,42 +324,37 @@ inline void endWhenStorageRunsOut(int nodes) {
 int main() {
   const bool debug = UNION_FIND_TRACE != 0;
 
-  // Every problem is reported the same way: one line on standard error.
-  const auto complain = [](auto&&... parts) {
-    ((std::cerr << "union-find: ") << ... << parts) << std::endl;
-  };
-  // Checked after each line end, and after each prompt: once a write has
-  // failed, the dialogue stops rather than go on, wait for an answer, or
-  // report success, with its output lost.
-  const auto outputLost = [&complain] {
-    if (std::cout.good()) {
-      return false;
-    }
+  // Once a write has failed, the dialogue stops rather than go on, wait for
+  // an answer, or report success, with its output lost: each read checks
+  // its prompt, and the rest is checked after each line end.
+  const auto outputLost = [] { return !std::cout.good(); };
+  const auto cannotWrite = [] {
     complain("cannot write to standard output");
-    return true;
+    return 1;
   };
 
   AnswerReader answers;
-  const auto inputFailed = [&complain, &answers] {
+  const auto cannotRead = [&answers] {
     complain("cannot read standard input: ", answers.error());
+    return 1;
   };
 
   std::cout << "Union Find\n";
   std::cout << "How many nodes would you like? ";
   int N = 0;
-  const Read count = answers.read(N);
-  if (outputLost()) {
-    return 1;
-  }
-  if (count == Read::failed) {
-    inputFailed();
-    return 1;
-  }
-  // A number beyond 32 bits fails the read and arrives as INT_MAX or INT_MIN;
-  // any other failed read leaves N at 0, an empty dialogue.
-  if (count == Read::invalid && (N == INT_MAX || N == INT_MIN)) {
-    complain("node count is beyond the range 0 to ", INT_MAX);
-    return 1;
+  switch (answers.read(N)) {
+    case Read::lostOutput:
+      return cannotWrite();
+    case Read::failed:
+      return cannotRead();
+    case Read::tooLarge:
+      complain("node count is beyond the range 0 to ", INT_MAX);
+      return 1;
+    case Read::number:
+    case Read::ended:
+    case Read::invalid:
+      // Any other failed read leaves N at 0, an empty dialogue.
+      break;
   }
   if (N < 0) {
     complain("node count ", N, " is not between 0 and ", INT_MAX);
@@ -352,52 +366,43 @@ int main() {
   const auto outOfRange = [N](int node) { return node < 0 || node >= N; };
 
   try {
-    // Refused here, not left to the allocation: beyond a memory cgroup's
-    // limit the allocation would succeed and the kernel would kill the
-    // program later.
-    if (const std::uint64_t needed = memory_limits::chargeForNodes(N); needed > 0) {
-      if (const std::uint64_t available = memory_limits::availableMemory(); needed > available) {
-        complain("cannot allocate storage for ", N, " nodes (", needed, " bytes needed, ",
-                 available, " available)");
-        return 1;
-      }
+    if (memory_limits::refuseNodes(N, complain)) {
+      return 1;
     }
     // The listing's buffer too is had before the structure announces
     // itself, so that a lack of memory is met before the dialogue goes on.
     ListingLine::reserve();
     UnionFind myUF(N, debug);
     if (outputLost()) {
-      return 1;
+      return cannotWrite();
     }
     int groups = 0;
     while ((groups = myUF.countGroups()) >= 2) {
       myUF.printGroups();
       if (outputLost()) {
-        return 1;
+        return cannotWrite();
       }
       std::cout << "What nodes two would you like to unify (between 0 & " << N - 1 << ") ? ";
       int node1 = 0;
       int node2 = 0;
-      const Read read = answers.read(node1, node2);
-      if (outputLost()) {
-        return 1;
-      }
-      if (read == Read::failed) {
-        inputFailed();
-        return 1;
-      }
-      if (read == Read::ended) {
-        complain("input ended before all nodes were joined (", groups, " groups remain)");
-        return 1;
-      }
-      if (read == Read::invalid) {
-        // Skip the rest of the offending line and ask again for a whole pair.
-        complain("expected two node numbers between 0 and ", N - 1);
-        if (!answers.skipLine()) {
-          inputFailed();
+      switch (answers.read(node1, node2)) {
+        case Read::lostOutput:
+          return cannotWrite();
+        case Read::failed:
+          return cannotRead();
+        case Read::ended:
+          complain("input ended before all nodes were joined (", groups, " groups remain)");
           return 1;
-        }
-        continue;
+        case Read::invalid:
+        case Read::tooLarge:
+          // Skip the rest of the offending line and ask again for a whole pair.
+          complain("expected two node numbers between 0 and ", N - 1);
+          if (!answers.skipLine()) {
+            return cannotRead();
+          }
+          continue;
+        case Read::number:
+          break;
       }
       if (outOfRange(node1) || outOfRange(node2)) {
         complain("node ", outOfRange(node1) ? node1 : node2, " is not between 0 and ", N - 1);
@@ -413,15 +418,15 @@ int main() {
         std::abort();
       }
       if (outputLost()) {
-        return 1;
+        return cannotWrite();
       }
     }
     std::cout << "Done - all groups have nodes are part of the same group" << std::endl;
-    return outputLost() ? 1 : 0;
+    return outputLost() ? cannotWrite() : 0;
   } catch (const std::bad_alloc&) {
     // The handler above ends the program where an allocation fails; what
     // still arrives here is a request too large to be made at all.
-    complain("cannot allocate storage for ", N, N == 1 ? " node" : " nodes");
+    memory_limits::reportNoStorage(N, complain);
     return 1;
   }
 }

@@ -59,11 +59,12 @@ inline constexpr Bytes unlimited = std::numeric_limits<Bytes>::max();
 // charged pages, which a cgroup's usage already counts before they are used.
 constexpr Bytes chargeFor(Bytes arrays) { return arrays + arrays / 512 + (Bytes{1} << 20); }
 
-// What building n nodes is charged: their two arrays of ints, and all that
-// goes with them. Fewer than two nodes are charged nothing: a few bytes, no
-// listing, and the dialogue is done.
-constexpr Bytes chargeForNodes(std::int64_t n) {
-  return n < 2 ? 0 : chargeFor(2 * sizeof(int) * static_cast<Bytes>(n));
+// What building n nodes is charged: their two arrays of ints, extraPerNode
+// bytes a node that the caller keeps beside them, and all that goes with
+// them. Fewer than two nodes are charged nothing: a few bytes, no listing,
+// and the dialogue is done.
+constexpr Bytes chargeForNodes(std::int64_t n, Bytes extraPerNode = 0) {
+  return n < 2 ? 0 : chargeFor((2 * sizeof(int) + extraPerNode) * static_cast<Bytes>(n));
 }
 
 // The soft limits that the kernel enforces (not the hard ones, which only
@@ -406,6 +407,39 @@ inline Bytes roomInMachine(const std::string& root) {
 // How many more bytes this process can be given: the least of all the above.
 inline Bytes availableMemory(const std::string& root = UNION_FIND_KERNEL_ROOT) {
   return std::min({roomInMachine(root), roomUnderLimits(softLimits(), root), roomInCgroups(root)});
+}
+
+// ---- Refusing what cannot be had ----
+
+// Both programs say the same words, each under its own name: complain
+// writes one message as "PROGRAM: " and the parts given.
+
+// The check made before n nodes are built (see chargeForNodes for what they
+// are charged): true when they cannot be had, and then the refusal has been
+// said through complain; false when they fit. Beyond a memory cgroup's
+// limit the allocation itself would succeed and the kernel would kill the
+// program later, so the refusal cannot be left to it.
+template <typename Complain>
+bool refuseNodes(std::int64_t n, const Complain& complain, Bytes extraPerNode = 0,
+                 const std::string& root = UNION_FIND_KERNEL_ROOT) {
+  const Bytes needed = chargeForNodes(n, extraPerNode);
+  if (needed == 0) {
+    return false;
+  }
+  const Bytes available = availableMemory(root);
+  if (needed <= available) {
+    return false;
+  }
+  complain("cannot allocate storage for ", n, " nodes (", needed, " bytes needed, ", available,
+           " available)");
+  return true;
+}
+
+// Says that the storage for n nodes could not be had after all: an
+// allocation failed.
+template <typename Complain>
+void reportNoStorage(std::int64_t n, const Complain& complain) {
+  complain("cannot allocate storage for ", n, n == 1 ? " node" : " nodes");
 }
 
 }  // namespace memory_limits

@@ -114,7 +114,9 @@ bool Comparison::stopped() const {
 
 int* Comparer::scratch(std::unique_ptr<int[]>& array) {
   if (!array) {
-    array = std::make_unique_for_overwrite<int[]>(static_cast<std::size_t>(n_));
+    // Left unset, as make_unique_for_overwrite would leave it (libc++ 14
+    // lacks that): every user fills its scratch before it reads it.
+    array.reset(new int[static_cast<std::size_t>(n_)]);
   }
   return array.get();
 }

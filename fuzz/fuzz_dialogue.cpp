@@ -1,5 +1,5 @@
 // libFuzzer target: the whole dialogue, in-process, with the fuzzer's bytes
-// as standard input. Each run must end with status 0 or 1, and every merge
+// as standard input, read through the dialogue's own buffer from descriptor 0. Each run must end with status 0 or 1, and every merge
 // the dialogue announces must name nodes in range; sanitizers catch the rest.
 //
 // The memory check reads the prepared tree in fuzz/root rather than /proc,
@@ -12,12 +12,14 @@
 // Build: cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DUNION_FIND_FUZZ=ON
 // Run:   build-fuzz/fuzz/fuzz-dialogue -max_total_time=60 CORPUS_DIR fuzz/corpus
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
-#include <sstream>
 #include <streambuf>
 #include <string>
 #include <string_view>
@@ -87,24 +89,29 @@ class Discard : public std::streambuf {
 
 }  // namespace
 
-// The dialogue reads a terminal on standard input in its own way, looking
-// into stdin's buffer; the fuzzer's bytes come through std::cin's buffer
-// instead, so standard input must not be a terminal, even when the fuzzer
-// is started at one.
+// The dialogue reads descriptor 0 itself, so the fuzzer's bytes are put
+// there: in a file in memory, which holds any number of them (a pipe would
+// fill), and which is never a terminal, even when the fuzzer is started at
+// one.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  if (std::freopen("/dev/null", "r", stdin) == nullptr) {
-    std::perror("fuzz-dialogue: /dev/null");
+  const int file = memfd_create("fuzz-dialogue-input", 0);
+  if (file < 0 || dup2(file, STDIN_FILENO) < 0) {
+    std::perror("fuzz-dialogue: standard input");
     std::abort();
   }
+  close(file);
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::string input(reinterpret_cast<const char*>(data), size);
-  std::istringstream in(input);
+  if (ftruncate(STDIN_FILENO, 0) != 0 ||
+      pwrite(STDIN_FILENO, data, size, 0) != static_cast<ssize_t>(size) ||
+      lseek(STDIN_FILENO, 0, SEEK_SET) != 0) {
+    std::perror("fuzz-dialogue: standard input");
+    std::abort();
+  }
   CheckedOutput out;
   Discard err;
-  std::streambuf* const savedIn = std::cin.rdbuf(in.rdbuf());
   std::streambuf* const savedOut = std::cout.rdbuf(&out);
   std::streambuf* const savedErr = std::cerr.rdbuf(&err);
   std::cin.clear();
@@ -115,7 +122,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The last line of a dialogue cut short has no line end; check it too.
   std::cout << '\n';
 
-  std::cin.rdbuf(savedIn);
   std::cout.rdbuf(savedOut);
   std::cerr.rdbuf(savedErr);
   std::cin.clear();
