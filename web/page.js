@@ -159,6 +159,7 @@
       step = null;
     }
     state.view = null;
+    state.viewChosen = false;
     show(step === null ? session.steps : step, false);
   }
 
@@ -470,13 +471,24 @@
       }
       const label = element('text', {}, g);
       label.textContent = changed.has(x) ? `${x}*` : String(x);
+      if (!choice.whole) {
+        let hidden = 0;
+        for (let c = choice.lists.first[x]; c >= 0; c = choice.lists.next[c]) {
+          if (!layout.positions.has(c)) ++hidden;
+        }
+        if (hidden > 0) {
+          const more = element('text', { class: 'size', y: RADIUS + 12 }, g);
+          more.textContent = `+${hidden} not drawn`;
+        }
+      }
     }
     let note = choice.note;
     if (layout.cut) note += `${note ? '; ' : ''}cut after ${MOST_DRAWN} nodes`;
     $('drawing-note').textContent = note;
     const box = boundsOf(layout.positions);
     state.bounds = box;
-    if (!state.view) fit();
+    // Each drawing is fitted to the view until the reader zooms or pans.
+    if (!state.view || !state.viewChosen) fit();
     applyView();
   }
 
@@ -528,6 +540,7 @@
     const scale = Math.max(0.02, Math.min(8, v.scale * factor));
     const f = scale / v.scale;
     state.view = { scale, x: cx - (cx - v.x) * f, y: cy - (cy - v.y) * f };
+    state.viewChosen = true;
     applyView();
   }
 
@@ -542,6 +555,7 @@
       if (!drag) return;
       state.view = { ...drag.view, x: drag.view.x + event.clientX - drag.x,
         y: drag.view.y + event.clientY - drag.y };
+      state.viewChosen = true;
       applyView();
     });
     svg.addEventListener('pointerup', () => { drag = null; });
@@ -886,6 +900,18 @@
     else play();
   }
 
+  // Says that the page is at work, lets it show so, then does the work: a
+  // large script takes the page a moment or two.
+  function later(work) {
+    clearMessages();
+    say('Exploring…');
+    document.body.dataset.ready = 'false';
+    setTimeout(() => {
+      work();
+      document.body.dataset.ready = 'true';
+    }, 20);
+  }
+
   function inTextField(target) {
     if (!target || !target.tagName) return false;
     const tag = target.tagName.toLowerCase();
@@ -894,7 +920,7 @@
   }
 
   function wire() {
-    $('explore').addEventListener('click', () => explore($('script').value, '', null, false));
+    $('explore').addEventListener('click', () => later(() => explore($('script').value, '', null, false)));
     $('file').addEventListener('change', (event) => {
       const file = event.target.files[0];
       if (!file) return;
@@ -909,7 +935,7 @@
           note.hidden = false;
           note.textContent = `Exploring ${file.name} (${file.size} bytes), too large to edit here.`;
         }
-        explore(text, file.name, null, false);
+        later(() => explore(text, file.name, null, false));
       };
       reader.onerror = () => say(`union-find-explore: cannot read '${file.name}': ${reader.error}`, 'error');
       reader.readAsText(file);
@@ -940,7 +966,7 @@
     });
     $('zoom-in').addEventListener('click', () => zoom(1.25));
     $('zoom-out').addEventListener('click', () => zoom(1 / 1.25));
-    $('zoom-fit').addEventListener('click', () => { fit(); applyView(); });
+    $('zoom-fit').addEventListener('click', () => { state.viewChosen = false; fit(); applyView(); });
     wirePanning();
     document.addEventListener('keydown', (event) => {
       if (inTextField(event.target) || event.altKey || event.ctrlKey || event.metaKey) return;
@@ -953,7 +979,7 @@
         '+': () => zoom(1.25),
         '=': () => zoom(1.25),
         '-': () => zoom(1 / 1.25),
-        '0': () => { fit(); applyView(); },
+        '0': () => { state.viewChosen = false; fit(); applyView(); },
       };
       const action = keys[event.key];
       if (action) {

@@ -217,6 +217,18 @@ async function main() {
       }
     }
     check('an animation ends in the state of its step', problems);
+
+    // A reader who asks for less motion gets the step at once.
+    const still = [];
+    await page.emulateMediaFeatures([{ name: 'prefers-reduced-motion', value: 'reduce' }]);
+    await open(page, pageDir, { input: text, step: 0 });
+    await setSpeed(page, 150);
+    await page.click('#forward');
+    const state = await drawn(page);
+    if (state.animating !== 'false') still.push('an animation began');
+    still.push(...compare(state, 1, 'both', native[1]));
+    await page.emulateMediaFeatures([{ name: 'prefers-reduced-motion', value: 'no-preference' }]);
+    check('prefers-reduced-motion: a step is drawn at once, without animation', still);
   }
 
   // Bad input and a refused count: the explorer's own messages, and a page
@@ -248,6 +260,7 @@ async function main() {
     await open(page, pageDir, {});
     await page.$eval('#script', (area, value) => { area.value = value; }, text);
     await page.click('#explore');
+    await page.waitForSelector('body[data-ready="true"]', { timeout: 30000 });
     const note = await page.$eval('#link-note', (e) => e.textContent);
     const hidden = await page.$eval('#link', (e) => e.hidden);
     if (!hidden || !/too long for a link/.test(note)) problems.push(`the link note says '${note}'`);
