@@ -477,8 +477,9 @@
           if (!layout.positions.has(c)) ++hidden;
         }
         if (hidden > 0) {
-          const more = element('text', { class: 'size', y: RADIUS + 12 }, g);
-          more.textContent = `+${hidden} not drawn`;
+          const more = element('text', { class: 'size hidden-count', x: RADIUS + 5, y: RADIUS + 2 }, g);
+          more.textContent = `+${hidden}`;
+          title.textContent += `; ${hidden} of its children not drawn`;
         }
       }
     }
