@@ -283,15 +283,15 @@ constexpr std::size_t kQuietPast = 64 * 1024;
 
 // One strategy's forest at some step, and what it needs to go there.
 struct Track {
-  int step = -1;                          // the step its forest stands at; -1 before the first
-  std::uint64_t tallestEver = 0;          // the tallest tree it has grown up to step
-  bool tallestMeasured = true;            // tallestEver took in every step up to step
-  std::vector<int> sizes;                 // group sizes for the page, roots only
-  std::vector<int> before;                // a baseline's parents before its last step
+  int step = -1;                           // the step its forest stands at; -1 before the first
+  std::uint64_t tallestEver = 0;           // the tallest tree it has grown up to step
+  bool tallestMeasured = true;             // tallestEver took in every step up to step
+  std::vector<int> sizes;                  // group sizes for the page, roots only
+  std::vector<int> before;                 // a baseline's parents before its last step
   std::unique_ptr<ObservedForest> forest;  // the class (strategy both)
-  std::vector<int> parent, size;          // a baseline's arrays
+  std::vector<int> parent, size;           // a baseline's arrays
   std::optional<Baseline> baseline;
-  std::uint64_t linksBefore = 0;          // a baseline's links before its last step
+  std::uint64_t linksBefore = 0;  // a baseline's links before its last step
 };
 
 class Session {
@@ -345,13 +345,11 @@ class Session {
   }
 
   std::string sessionJson() const {
-    std::string json = "{\"nodes\":" + std::to_string(n_) +
-                       ",\"steps\":" + std::to_string(operations_.size()) +
-                       ",\"status\":" + std::to_string(status_) +
-                       ",\"forest\":" + (forest_ ? "true" : "false") +
-                       ",\"quiet\":" + (quiet_ ? "true" : "false") +
-                       ",\"transcriptQuiet\":" + (transcriptQuiet_ ? "true" : "false") +
-                       ",\"messages\":[";
+    std::string json =
+        "{\"nodes\":" + std::to_string(n_) + ",\"steps\":" + std::to_string(operations_.size()) +
+        ",\"status\":" + std::to_string(status_) + ",\"forest\":" + (forest_ ? "true" : "false") +
+        ",\"quiet\":" + (quiet_ ? "true" : "false") +
+        ",\"transcriptQuiet\":" + (transcriptQuiet_ ? "true" : "false") + ",\"messages\":[";
     for (std::size_t i = 0; i < messages_.size(); ++i) {
       json += i == 0 ? "" : ",";
       appendString(json, messages_[i]);
@@ -586,8 +584,8 @@ class Session {
                      bool stopped) const {
     const int strategy = static_cast<int>(&track - tracks_.data());
     std::string json = "{\"step\":" + std::to_string(k) + ",\"strategy\":\"" +
-                       kStrategyNames[static_cast<std::size_t>(strategy)] + "\",\"kind\":\"" + kind +
-                       "\",\"a\":" + std::to_string(a) + ",\"b\":" + std::to_string(b) +
+                       kStrategyNames[static_cast<std::size_t>(strategy)] + "\",\"kind\":\"" +
+                       kind + "\",\"a\":" + std::to_string(a) + ",\"b\":" + std::to_string(b) +
                        ",\"lookups\":" + lookups + ",\"linked\":" + linked + ",\"changed\":[";
     for (std::size_t i = 0; i < relinks.size(); ++i) {
       json += (i == 0 ? "[" : ",[") + std::to_string(relinks[i].node) + ',' +
@@ -596,9 +594,9 @@ class Session {
     json += "],\"text\":";
     appendString(json, text);
     json += ",\"finds\":" + std::to_string(finds) + ",\"links\":" + std::to_string(links) +
-            ",\"groups\":" + std::to_string(groups) + ",\"tallest\":{\"height\":" +
-            std::to_string(now.height) + ",\"root\":" + std::to_string(now.root) +
-            "},\"tallestEver\":" +
+            ",\"groups\":" + std::to_string(groups) +
+            ",\"tallest\":{\"height\":" + std::to_string(now.height) +
+            ",\"root\":" + std::to_string(now.root) + "},\"tallestEver\":" +
             (track.tallestMeasured ? std::to_string(track.tallestEver) : std::string("null")) +
             ",\"stopped\":" + (stopped ? "true" : "false") + '}';
     return json;
