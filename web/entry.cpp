@@ -292,6 +292,7 @@ struct Track {
   std::vector<int> parent, size;           // a baseline's arrays
   std::optional<Baseline> baseline;
   std::uint64_t linksBefore = 0;  // a baseline's links before its last step
+  std::string report;             // the report of step, once told
 };
 
 class Session {
@@ -375,7 +376,15 @@ class Session {
     k = std::clamp(k, 0, static_cast<int>(operations_.size()));
     Track& track = tracks_[static_cast<std::size_t>(strategy)];
     try {
-      return strategy == 0 ? classAt(track, k) : baselineAt(track, kStrategies[strategy], k);
+      // The step shown again (another strategy chosen and this one back, the
+      // side drawings redrawn) is told as it was.
+      if (track.step == k && !track.report.empty()) {
+        return track.report;
+      }
+      std::string report =
+          strategy == 0 ? classAt(track, k) : baselineAt(track, kStrategies[strategy], k);
+      track.report = report;
+      return report;
     } catch (const std::bad_alloc&) {
       tracks_[static_cast<std::size_t>(strategy)] = Track();
       return "{\"error\":\"" + std::string(kProgram) + ": memory exhausted\"}";

@@ -6,7 +6,7 @@
 // an animation ends in its step's state; bad input and a refused count
 // show the explorer's messages; the pictures of the docs show their states.
 //
-//   node page_test.js PAGE_DIR EXPLORER CHROMIUM
+//   node page_test.js PAGE_DIR EXPLORER CHROMIUM [DATA_DIR]
 //
 // It prints a line per case and "N passed, N failed" at the end.
 'use strict';
@@ -17,7 +17,7 @@ const { randomScript, runNative, nativeParents, modelParents } = require('./scri
 const { puppeteer, launch, open } = require('./browser.js');
 const { PICTURES } = require('./pictures.js');
 
-const [pageDir, explorer, chromium] = process.argv.slice(2);
+const [pageDir, explorer, chromium, dataDir] = process.argv.slice(2);
 if (!pageDir || !fs.existsSync(path.join(pageDir, 'engine.js'))) {
   console.log(`skipped: the page is not built (no ${pageDir}/engine.js)`);
   process.exit(0);
@@ -265,6 +265,41 @@ async function main() {
     const hidden = await page.$eval('#link', (e) => e.hidden);
     if (!hidden || !/too long for a link/.test(note)) problems.push(`the link note says '${note}'`);
     check('a script too long for a link is offered as a file', problems);
+  }
+
+  // A data set opened as a file: mediumUF's 625 nodes, drawn in part.
+  {
+    const file = dataDir && path.join(dataDir, 'mediumUF.txt');
+    if (file && fs.existsSync(file)) {
+      const problems = [];
+      const script = fs.readFileSync(file, 'utf8');
+      const operations = randomScriptOperations(script);
+      const model = modelParents(625, operations, 'both');
+      await open(page, pageDir, {});
+      const input = await page.$('#file');
+      await input.uploadFile(file);
+      await page.waitForFunction(() => document.getElementById('step-count').textContent === '900',
+        { timeout: 30000 });
+      await page.waitForSelector('body[data-ready="true"]');
+      for (const k of [900, 450, 1]) {
+        await jump(page, k);
+        const state = await drawn(page);
+        if (state.step !== k) problems.push(`data-step ${state.step}, expected ${k}`);
+        if (state.parents.length === 0) problems.push(`step ${k}: nothing drawn`);
+        for (const [node, parent] of state.parents) {
+          if (model[k][node] !== parent) {
+            problems.push(`step ${k}: node ${node} drawn under ${parent}, the model's ${model[k][node]}`);
+            break;
+          }
+        }
+      }
+      const transcript = await page.$eval('#transcript', (e) => e.textContent);
+      const native = runNative(explorer, script).out;
+      if (transcript !== native) problems.push('the transcript is not the native explorer\'s');
+      check('mediumUF.txt opened as a file: the steps drawn in part, the transcript', problems);
+    } else {
+      console.log('- mediumUF.txt not checked: no data folder was given, or it holds no mediumUF.txt');
+    }
   }
 
   // The pictures of the docs show the states their links give.

@@ -86,6 +86,9 @@ function checkScript(explorerWasm, name, script, operations) {
     } else {
       cursor = at + text.length;
     }
+    if (explorerWasm.at('both', k).text !== text) {
+      problems.push(`step ${k}: asked for again, its text is not the same`);
+    }
     if (k > 0 && explorerWasm.operation(k) !== text.split('\n')[0]) {
       problems.push(`step ${k}: operation '${explorerWasm.operation(k)}', its text begins '${text.split('\n')[0]}'`);
     }
