@@ -437,7 +437,7 @@ class Session {
     }
     ObservedForest& forest = *track.forest;
     const bool every = measureEveryStep();
-    track.tallestMeasured = track.tallestMeasured && (every || k == track.step);
+    track.tallestMeasured = track.tallestMeasured && (every || k <= track.step + 1);
     std::string json;
     std::string text;
     std::string kind = "start";
@@ -528,7 +528,7 @@ class Session {
     }
     Baseline& baseline = *track.baseline;
     const bool every = measureEveryStep();
-    track.tallestMeasured = track.tallestMeasured && (every || k == track.step);
+    track.tallestMeasured = track.tallestMeasured && (every || k <= track.step + 1);
     std::vector<Relink> relinks;
     std::string text;
     std::string kind = "start";

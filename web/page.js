@@ -656,10 +656,8 @@
       state.animation = null;
       drawForest(after);
       svg.dataset.animating = 'false';
-      token.done && token.done();
     };
     walk();
-    return token;
   }
 
   // ---- The parent array, the report, the counters ----

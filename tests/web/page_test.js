@@ -273,7 +273,7 @@ async function main() {
     if (file && fs.existsSync(file)) {
       const problems = [];
       const script = fs.readFileSync(file, 'utf8');
-      const operations = randomScriptOperations(script);
+      const operations = pairsOf(script);
       const model = modelParents(625, operations, 'both');
       await open(page, pageDir, {});
       const input = await page.$('#file');
@@ -308,7 +308,7 @@ async function main() {
     for (const picture of PICTURES) {
       const native = runNative(explorer, picture.input);
       const n = nativeParents(native.out)[0].length;
-      const operations = randomScriptOperations(picture.input);
+      const operations = pairsOf(picture.input);
       const expected = picture.strategy === 'both' ? nativeParents(native.out)
         : modelParents(n, operations, picture.strategy);
       await open(page, pageDir, picture);
@@ -326,7 +326,7 @@ async function main() {
 }
 
 // The pairs of a script of pairs alone, as operations.
-function randomScriptOperations(script) {
+function pairsOf(script) {
   return script.trim().split('\n').slice(1).map((line) => {
     const [a, b] = line.split(' ').map(Number);
     return ['union', a, b];
