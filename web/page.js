@@ -828,7 +828,13 @@
       note.append(`This script is too long for a link to carry safely (${Math.round(encoded.length / 1024)} KB ` +
         'encoded): send the file instead. ');
       const save = document.createElement('a');
-      save.href = URL.createObjectURL(new Blob([state.script], { type: 'text/plain' }));
+      if (!state.saveUrl || state.saveUrlOf !== state.script) {
+        // One file per script, however often the step changes.
+        if (state.saveUrl) URL.revokeObjectURL(state.saveUrl);
+        state.saveUrl = URL.createObjectURL(new Blob([state.script], { type: 'text/plain' }));
+        state.saveUrlOf = state.script;
+      }
+      save.href = state.saveUrl;
       save.download = state.scriptName || 'script.txt';
       save.textContent = 'Save the script as a file';
       note.append(save);
