@@ -818,14 +818,19 @@
   // ---- The link ----
 
   function updateLink() {
-    const encoded = encodeURIComponent(state.script);
+    // Encoding never shortens a script: a long one is not encoded at all.
+    if (state.encodedOf !== state.script) {
+      state.encoded = state.script.length > LINK_LIMIT ? null : encodeURIComponent(state.script);
+      state.encodedOf = state.script;
+    }
+    const encoded = state.encoded;
     const link = $('link');
     const note = $('link-note');
-    const query = `?input=${encoded}&step=${state.step}&strategy=${state.strategy}`;
-    if (encoded.length > LINK_LIMIT) {
+    if (encoded === null || encoded.length > LINK_LIMIT) {
+      const size = Math.round((encoded === null ? state.script.length : encoded.length) / 1024);
       link.hidden = true;
       note.replaceChildren();
-      note.append(`This script is too long for a link to carry safely (${Math.round(encoded.length / 1024)} KB ` +
+      note.append(`This script is too long for a link to carry safely (${size} KB or more, ` +
         'encoded): send the file instead. ');
       const save = document.createElement('a');
       if (!state.saveUrl || state.saveUrlOf !== state.script) {
@@ -840,6 +845,7 @@
       note.append(save);
       return;
     }
+    const query = `?input=${encoded}&step=${state.step}&strategy=${state.strategy}`;
     link.hidden = false;
     link.href = query;
     note.textContent = '';
