@@ -22,6 +22,7 @@
 #include "memory_cgroup.h"
 #include "program.h"
 #include "scratch_dir.h"
+#include "storage_refusal.h"
 
 namespace {
 
@@ -46,15 +47,7 @@ void expectStorageRefused(const Result& result, long nodes, std::string_view nee
                           std::size_t limit) {
   EXPECT_EQ(result.out, kCountPrompt);
   EXPECT_EQ(result.status, 1);
-  const std::string& err = result.err;
-  const std::string head = "union-find: cannot allocate storage for " + std::to_string(nodes) +
-                           " nodes (" + std::string(needed) + " bytes needed, ";
-  const std::string_view tail = " available)\n";
-  ASSERT_TRUE(err.starts_with(head) && err.ends_with(tail)) << err;
-  const std::string available = err.substr(head.size(), err.size() - head.size() - tail.size());
-  ASSERT_FALSE(available.empty()) << err;
-  ASSERT_EQ(available.find_first_not_of("0123456789"), std::string::npos) << err;
-  EXPECT_LE(std::stoull(available), limit) << err;
+  EXPECT_TRUE(union_find_test::isStorageRefusal(result.err, "union-find", nodes, needed, limit));
 }
 
 TEST(RobustnessTest, OutputThatCannotBeWrittenEndsWithStatusOne) {
