@@ -489,7 +489,7 @@
     const box = boundsOf(layout.positions);
     state.bounds = box;
     // Each drawing is fitted to the view until the reader zooms or pans.
-    if (!state.view || !state.viewChosen) fit();
+    if (!state.view || (!state.viewChosen && !state.keepView)) fit();
     applyView();
   }
 
@@ -586,6 +586,17 @@
     const svg = $('forest');
     const old = placeNodes(chooseNodes(before)).positions;
     const now = state.layout.positions;
+    if (!state.viewChosen) {
+      // The view holds the nodes where they were and where they go.
+      const a = boundsOf(old);
+      const b = state.bounds;
+      const x = Math.min(a.x, b.x);
+      const y = Math.min(a.y, b.y);
+      state.bounds = { x, y, width: Math.max(a.x + a.width, b.x + b.width) - x,
+        height: Math.max(a.y + a.height, b.y + b.height) - y };
+      fit();
+      applyView();
+    }
     const token = { cancelled: false };
     state.animation = token;
     svg.dataset.animating = 'true';
@@ -654,7 +665,9 @@
     const finish = () => {
       if (token.cancelled) return;
       state.animation = null;
+      state.keepView = true;
       drawForest(after);
+      state.keepView = false;
       svg.dataset.animating = 'false';
     };
     walk();
