@@ -100,7 +100,7 @@
         say(`step '${stepWord}' is not a number: showing the last step`, 'error');
       }
     }
-    explore($('script').value, '', step, false);
+    explore($('script').value, '', step, true);
     wire();
     document.body.dataset.ready = 'true';
   }

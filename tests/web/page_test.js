@@ -253,6 +253,27 @@ async function main() {
     check('rejected lines and a refused count show the explorer\'s messages', problems);
   }
 
+  // An address whose step or strategy is not one: said so, and the last
+  // step of the class shown. The quiet box: the summary alone, as --quiet.
+  {
+    const problems = [];
+    const { TOUR } = require('./pictures.js');
+    const native = nativeParents(runNative(explorer, TOUR).out);
+    await open(page, pageDir, { input: TOUR, step: 99, strategy: 'fastest' });
+    const state = await drawn(page);
+    problems.push(...compare(state, 9, 'both', native[9]));
+    for (const words of ["step 99 is not between 0 and 9", "strategy 'fastest' is not one of"]) {
+      if (!state.messages.includes(words)) problems.push(`no message '${words}…': ${state.messages}`);
+    }
+    await page.click('#quiet');
+    await page.click('#explore');
+    await page.waitForSelector('body[data-ready="true"]', { timeout: 30000 });
+    const transcript = await page.$eval('#transcript', (e) => e.textContent);
+    const quiet = runNative(explorer, TOUR, ['--color=never', '--quiet']).out;
+    if (transcript !== quiet) problems.push(`quiet: the transcript is '${transcript}', not '${quiet}'`);
+    check('a step or strategy the address cannot have is said so; quiet gives the summary alone', problems);
+  }
+
   // A script too long for a link is offered as a file.
   {
     const problems = [];
