@@ -14,6 +14,22 @@
     naive: 'neither',
   };
 
+  // A script explored by the C side (ufw_load), and its session read back.
+  function loadSession(m, text, quiet) {
+    const bytes = new TextEncoder().encode(text);
+    const address = m._malloc(bytes.length + 1);
+    if (address === 0) {
+      return {
+        nodes: 0, steps: 0, status: 1, forest: false, quiet, transcript: '', transcriptBytes: 0,
+        messages: ['union-find-explore: memory exhausted (the script does not fit in the page\'s memory)'],
+      };
+    }
+    m.HEAPU8.set(bytes, address);
+    m._ufw_load(address, bytes.length, quiet ? 1 : 0);
+    m._free(address);
+    return JSON.parse(m.UTF8ToString(m._ufw_session()));
+  }
+
   class Explorer {
     constructor(module) {
       this.module = module;
@@ -31,24 +47,43 @@
       return new Explorer(module);
     }
 
-    // Explores a whole script; quiet keeps no text of each step, as --quiet.
+    // Explores a whole script; quiet gives the summary alone, as --quiet.
     // Returns the session: {nodes, steps, status, messages, transcript, forest}.
     load(text, quiet = false) {
-      const m = this.module;
-      const bytes = new TextEncoder().encode(text);
-      const address = m._malloc(bytes.length + 1);
-      if (address === 0) {
-        this.session = {
-          nodes: 0, steps: 0, status: 1, forest: false, transcript: '',
-          messages: ['union-find-explore: memory exhausted (the script does not fit in the page\'s memory)'],
-        };
-        return this.session;
-      }
-      m.HEAPU8.set(bytes, address);
-      m._ufw_load(address, bytes.length, quiet ? 1 : 0);
-      m._free(address);
-      this.session = JSON.parse(m.UTF8ToString(m._ufw_session()));
+      this.session = loadSession(this.module, text, quiet);
       return this.session;
+    }
+
+    // Explores a script quietly in a worker of its own, made from this
+    // page's engine (a page opened from file:// may start a worker only from
+    // a Blob), so that the page goes on answering meanwhile. Resolves to the
+    // session; the page's own explorer is left as it was.
+    static inWorker(factory, text) {
+      const source = `var _scriptDir;\nvar createExplorerEngine = ${factory.toString()};\n` +
+        `var loadSession = ${loadSession.toString()};\n` +
+        'onmessage = async (event) => {\n' +
+        '  const m = await createExplorerEngine({ print() {}, printErr() {},\n' +
+        '    onAbort: (what) => postMessage({ abort: String(what) }) });\n' +
+        '  postMessage({ session: loadSession(m, event.data, true) });\n' +
+        '};\n';
+      const url = URL.createObjectURL(new Blob([source], { type: 'text/javascript' }));
+      const worker = new Worker(url);
+      return new Promise((resolve, reject) => {
+        const end = () => {
+          worker.terminate();
+          URL.revokeObjectURL(url);
+        };
+        worker.onmessage = (event) => {
+          end();
+          if (event.data.abort) reject(new Error(event.data.abort));
+          else resolve(event.data.session);
+        };
+        worker.onerror = (event) => {
+          end();
+          reject(new Error(event.message || 'the worker failed'));
+        };
+        worker.postMessage(text);
+      });
     }
 
     // The operation of step k (1 to steps), as it was written: "union 4 3".

@@ -115,6 +115,8 @@
 
   // Explores a script: all of its steps are known at once, then step (the
   // last when null) is shown.
+  // A quiet exploration runs in a worker, and the promise it returns
+  // settles once the page shows its summary.
   function explore(script, name, step, keepMessages) {
     stopPlaying();
     if (!keepMessages) {
@@ -122,10 +124,23 @@
     }
     state.script = script;
     state.scriptName = name;
-    const started = performance.now();
-    const quiet = $('quiet').checked;
-    const session = state.explorer.load(script, quiet);
-    state.loadTime = performance.now() - started;
+    const exploration = {};  // a later exploration makes this one's result stale
+    state.exploration = exploration;
+    if ($('quiet').checked) {
+      state.session = null;
+      state.report = null;
+      clearDrawing('Quiet: exploring in the background; the summary comes in the transcript below.');
+      $('transcript').textContent = '';
+      return Explorer.inWorker(window.createExplorerEngine, script).then(
+        (session) => state.exploration === exploration && showSession(session, step),
+        (error) => state.exploration === exploration &&
+          say(`union-find-explore: the quiet exploration failed: ${error.message}`, 'error'));
+    }
+    showSession(state.explorer.load(script, false), step);
+    return null;
+  }
+
+  function showSession(session, step) {
     state.session = session;
     for (const message of session.messages.slice(0, 200)) {
       say(message, 'error');
@@ -143,6 +158,7 @@
     $('side-by-side').open = session.nodes <= SIDE_OPEN_UP_TO;
     if (session.quiet && session.transcriptBytes > 0) {
       state.report = null;
+      state.session = { ...session, forest: false };
       clearDrawing('Quiet: the summary alone, as --quiet gives it, in the transcript below.');
       $('transcript-panel').open = true;
       $('main-view').dataset.step = '0';
@@ -931,8 +947,9 @@
     say('Exploring…');
     document.body.dataset.ready = 'false';
     setTimeout(() => {
-      work();
-      document.body.dataset.ready = 'true';
+      Promise.resolve(work()).finally(() => {
+        document.body.dataset.ready = 'true';
+      });
     }, 20);
   }
 
@@ -1016,10 +1033,10 @@
   // For the page's tests and for measuring: what the page did, in numbers.
   // Each returns the milliseconds it took, from the script to its drawing.
   window.unionFindPage = {
-    explore: (script, quiet) => {
+    explore: async (script, quiet) => {
       const started = performance.now();
       $('quiet').checked = quiet;
-      explore(script, '', null, false);
+      await explore(script, '', null, false);
       return performance.now() - started;
     },
     show: (k) => {
