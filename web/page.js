@@ -30,6 +30,8 @@
   const CELLS_SHOWN = 2000;
   // Past this many nodes, the baselines are replayed only while shown.
   const SIDE_OPEN_UP_TO = 20000;
+  // Past this many steps, the page says that quiet is the faster way.
+  const LARGE_STEPS = 300000;
   // The text of a script put into the text field at most, in bytes.
   const EDITABLE = 256 * 1024;
   const X_UNIT = 46;
@@ -136,7 +138,12 @@
         (error) => state.exploration === exploration &&
           say(`union-find-explore: the quiet exploration failed: ${error.message}`, 'error'));
     }
-    showSession(state.explorer.load(script, false), step);
+    const session = state.explorer.load(script, false);
+    showSession(session, step);
+    if (session.steps > LARGE_STEPS) {
+      say(`${session.steps} steps: in this page's thread, each load and each jump back of a script ` +
+        'this large takes a moment; tick quiet for its summary alone, explored in the background');
+    }
     return null;
   }
 
