@@ -783,6 +783,7 @@
       name.scope = 'row';
       name.textContent = STRATEGY_NAMES[STRATEGIES[i]];
       const bar = document.createElement('td');
+      bar.className = 'bar-cell';
       const span = document.createElement('span');
       span.className = 'bar';
       span.style.width = `${Math.max(1, (100 * (r.links || 0)) / most)}%`;
