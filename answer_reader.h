@@ -229,25 +229,31 @@ inline std::istream& operator>>(std::istream& in, Decimal number) {
 // screen alone, through standard output or else standard error, whichever
 // is that terminal: never into a file or a pipe. Input that is not a
 // terminal is read as it is.
+//
+// typedLineScreen() is where that line end goes: STDOUT_FILENO or
+// STDERR_FILENO, or -1 when neither shows what is typed, or nothing is.
+inline int typedLineScreen() {
+  struct stat in {};
+  if (!isatty(STDIN_FILENO) || fstat(STDIN_FILENO, &in) != 0) {
+    return -1;
+  }
+  const auto showsInput = [&in](int fd) {
+    struct stat screen {};
+    return isatty(fd) && fstat(fd, &screen) == 0 && screen.st_rdev == in.st_rdev;
+  };
+  if (showsInput(STDOUT_FILENO)) {
+    return STDOUT_FILENO;
+  }
+  return showsInput(STDERR_FILENO) ? STDERR_FILENO : -1;
+}
+
 class TypedInput {
  public:
-  explicit TypedInput(InputBuffer& input) : input_(input) {
-    struct stat in {};
-    if (!isatty(STDIN_FILENO) || fstat(STDIN_FILENO, &in) != 0) {
-      return;
-    }
-    terminal_ = true;
-    const auto showsInput = [&in](int fd) {
-      struct stat screen {};
-      return isatty(fd) && fstat(fd, &screen) == 0 && screen.st_rdev == in.st_rdev;
-    };
-    if (showsInput(STDOUT_FILENO)) {
-      screen_ = STDOUT_FILENO;
-      promptsOnScreen_ = true;
-    } else if (showsInput(STDERR_FILENO)) {
-      screen_ = STDERR_FILENO;
-    }
-  }
+  explicit TypedInput(InputBuffer& input)
+      : input_(input),
+        terminal_(isatty(STDIN_FILENO) != 0),
+        screen_(typedLineScreen()),
+        promptsOnScreen_(screen_ == STDOUT_FILENO) {}
 
   // A prompt has been written and shown: its answer begins, and the cursor
   // stands after the prompt if the prompt is on this screen.

@@ -17,7 +17,17 @@ FileWriter::~FileWriter() {
 }
 
 bool FileWriter::open(const std::string& path) {
-  fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0 || fd > STDERR_FILENO) {
+    fd_ = fd;
+    return fd_ >= 0;
+  }
+  // A closed standard stream would have handed its number to the file, and
+  // what is written there would land in the graph.
+  fd_ = ::fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+  const int saved = errno;
+  ::close(fd);
+  errno = saved;
   return fd_ >= 0;
 }
 

@@ -14,8 +14,10 @@ class FileWriter {
   FileWriter(const FileWriter&) = delete;
   FileWriter& operator=(const FileWriter&) = delete;
 
-  // Opens (creating or truncating) the file; false with errno set.
+  // Opens (creating or truncating) the file, never as standard input,
+  // output or error, whichever of them is closed; false with errno set.
   bool open(const std::string& path);
+  bool isOpen() const { return fd_ >= 0; }
   // Queues text, writing whenever enough has gathered; false on a failed write.
   bool write(std::string_view text);
   // Writes what is queued and closes the file; false with errno set.

@@ -48,10 +48,8 @@ bool marksInColor(Color color, bool outputIsTerminal, bool noColor) {
 
 std::optional<int> parseArguments(const std::vector<std::string>& args, Settings& settings,
                                   std::ostream& out, std::ostream& err) {
-  const auto fail = [&err](auto&&... parts) {
-    err << kProgram << ": ";
-    (err << ... << parts);
-    err << std::endl;
+  const auto fail = [&err](const auto&... parts) {
+    writeMessage(err, parts...);
     return 1;
   };
   bool options = true;
