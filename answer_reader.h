@@ -287,16 +287,15 @@ class TypedInput {
       }
       input_.sbumpc();
     }
-    // A number that runs to the end of what was typed is ended only by
-    // the next line, or by the end of the input.
-    const bool endsLater = isNumberStart(input_.unread());
-    std::cin >> decimal(value);
-    if (endsLater) {
-      waited_ = true;
-      if (!std::cin.eof()) {
-        tookLine();
-      }
+    // A number that runs to the end of what was typed, where Ctrl-D rather
+    // than Enter handed it over, ends there: "3" and Ctrl-D is the count
+    // 3, and the next line typed is an answer of its own. Formatted
+    // extraction would wait for that line and read on into it.
+    if (isNumberStart(input_.unread()) && !input_.lastLineEnded()) {
+      takeTypedNumber(value);
+      return;
     }
+    std::cin >> decimal(value);
   }
 
   // Before the program writes after an answer: if keys had to be typed for
@@ -326,6 +325,25 @@ class TypedInput {
   }
 
  private:
+  // Takes the number that is all of what is left of the typed line, as
+  // `std::cin >> decimal(value)` would take it were the line ended there.
+  void takeTypedNumber(int& value) {
+    const ScannedNumber scanned = scanNumber(input_.unread());
+    for (std::size_t i = 0; i < scanned.length; ++i) {
+      input_.sbumpc();
+    }
+    if (scanned.status == ScannedNumber::noDigits) {
+      value = 0;
+    } else if (scanned.value > INT_MAX) {
+      value = INT_MAX;
+    } else if (scanned.value < INT_MIN) {
+      value = INT_MIN;
+    } else {
+      value = static_cast<int>(scanned.value);
+      return;
+    }
+    std::cin.setstate(std::ios::failbit);
+  }
   // Whether text is a sign and digits, or a part of them, and nothing else.
   static bool isNumberStart(std::string_view text) {
     return scanNumber(text).length == text.size();
