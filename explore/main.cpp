@@ -61,26 +61,30 @@ class OutputBuffer : public std::streambuf {
   char buffer_[1 << 16];
 };
 
+// Says that memory ran out, with write(2), which needs none.
+void sayMemoryExhausted() {
+  char text[64];
+  std::string_view message = union_find_explore::kProgram;
+  std::size_t length = message.copy(text, sizeof text);
+  message = ": memory exhausted\n";
+  length += message.copy(text + length, sizeof text - length);
+  [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, text, length);
+}
+
 // From the start, an allocation that fails ends the program with a message
 // and status 1. The handler runs where the allocation fails, before
 // anything is thrown: with memory that short, the exception itself could
-// not be had, and the throw would abort. It writes with write(2), which
-// needs no memory.
+// not be had, and the throw would abort.
 void endWhenMemoryRunsOut() {
   std::set_new_handler([] {
-    char text[64];
-    std::string_view message = union_find_explore::kProgram;
-    std::size_t length = message.copy(text, sizeof text);
-    message = ": memory exhausted\n";
-    length += message.copy(text + length, sizeof text - length);
-    [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, text, length);
+    sayMemoryExhausted();
     std::_Exit(1);
   });
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv) try {
   endWhenMemoryRunsOut();
   const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   // Static, not on the stack: their 128 KiB would not fit a stack that
@@ -105,4 +109,9 @@ int main(int argc, char** argv) {
   const char* const noColor = std::getenv("NO_COLOR");
   surroundings.noColor = noColor != nullptr && noColor[0] != '\0';
   return union_find_explore::runExplorer(args, in, out, std::cerr, surroundings);
+} catch (const std::bad_alloc&) {
+  // Thrown rather than handled: by an allocator that does not ask the
+  // handler, before the explorer could catch it.
+  sayMemoryExhausted();
+  return 1;
 }
