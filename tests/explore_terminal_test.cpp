@@ -305,4 +305,22 @@ TEST(ExploreTerminalTest, ATerminalThatHangsUpIsAReadError) {
   EXPECT_EQ(result.status, 1);
 }
 
+// At a terminal with standard output on a full disk, the prompt itself is
+// lost: the exploration ends there with the message and status 1, even
+// where what is typed next would have ended it without a word.
+TEST(ExploreTerminalTest, LostOutputAtTheCountPromptIsNoSuccess) {
+  for (const char* const typed : {"quit\n", "\x04", "3\n"}) {
+    SCOPED_TRACE(typed);
+    Options options = explorer({}, {"NO_COLOR"});
+    options.outputToDevFull = true;
+    Terminal terminal(Terminal::Shows::errors, options);
+    terminal.type(typed);
+    const Result result = terminal.finish();
+    EXPECT_NE(result.screen.find("union-find-explore: cannot write to standard output\r\n"),
+              std::string::npos)
+        << result.screen;
+    EXPECT_EQ(result.status, 1);
+  }
+}
+
 }  // namespace

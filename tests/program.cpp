@@ -377,6 +377,9 @@ Terminal::Terminal(Shows shows, const Options& options) {
   Pipe out{};
   if (shows == Shows::everything) {
     output_ = terminal_;
+  } else if (options.outputToDevFull) {
+    // Nothing is read from it: output_ stays -1.
+    out.write = open("/dev/full", O_WRONLY | O_CLOEXEC);
   } else {
     out = makePipe();
     output_ = out.read;
