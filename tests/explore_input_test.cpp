@@ -241,6 +241,24 @@ compareCount = 0 (nodes examined by countGroups, union-find's listing scan)
      "commands)\nunion-find-explore: unknown command '\\x7f' (type help for the commands)\n",
      2},
 
+    // C1 controls command a terminal too: U+009B in UTF-8, and a raw 0x9b
+    // that is no part of a character; any other character is shown as it is.
+    {"C1ControlsAreShownEscaped",
+     {"--quiet", "1"},
+     "a\xc2\x9b[2J\nb\x9b[2J\ncaf\xc3\xa9\n"sv,
+     R"--(summary: 1 group of 1 node
+group of root 0, size 1: 0
+tallest tree: root 0, height 0
+finds made: 0, links followed: 0
+redundant pairs: 0 (already in one group)
+getParentCount = 0 (links followed by getGroup, the lookup)
+compareCount = 0 (nodes examined by countGroups, union-find's listing scan)
+)--",
+     "union-find-explore: unknown command 'a\\xc2\\x9b[2J' (type help for the commands)\n"
+     "union-find-explore: unknown command 'b\\x9b[2J' (type help for the commands)\n"
+     "union-find-explore: unknown command 'caf\u00e9' (type help for the commands)\n",
+     2},
+
     {"ALongWordIsCutInItsMessage",
      {"--quiet", "3"},
      "find 99999999999999999999999999999999999999999999999999\n"

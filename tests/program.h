@@ -35,6 +35,7 @@ struct Options {
   std::vector<std::string> arguments{};    // given to the program after its name
   std::vector<std::string> environment{};  // "NAME=value" sets a variable, "NAME" removes it
   bool closeInput = false;                 // start with standard input closed, not a pipe
+  bool closeOutput = false;                // start with standard output closed, not a pipe
   std::string inputPath{};                 // open this as standard input, not a pipe
   bool outputToDevFull = false;            // send standard output to /dev/full (a Terminal's too,
                                            // unless it shows everything)
