@@ -7,6 +7,10 @@
 
 namespace union_find_explore {
 
+// Whether path names the very file that standard input reads (the same
+// device and inode), which writing it would destroy before it is read.
+bool isStandardInput(const std::string& path);
+
 class FileWriter {
  public:
   FileWriter() = default;

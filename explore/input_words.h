@@ -97,10 +97,10 @@ class Reader {
 
   std::streambuf* buffer_;
   bool terminal_;
-  InputBuffer* ours_;      // buffer_, if it is ours, which tells of read errors
-  int last_ = '\n';        // at a terminal, the last byte taken
-  long handedOver_ = 0;    // see handedOver()
-  bool lastCut_ = false;   // see lastCut()
+  InputBuffer* ours_;     // buffer_, if it is ours, which tells of read errors
+  int last_ = '\n';       // at a terminal, the last byte taken
+  long handedOver_ = 0;   // see handedOver()
+  bool lastCut_ = false;  // see lastCut()
   bool ended_ = false;
 };
 
