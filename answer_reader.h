@@ -229,25 +229,31 @@ inline std::istream& operator>>(std::istream& in, Decimal number) {
 // screen alone, through standard output or else standard error, whichever
 // is that terminal: never into a file or a pipe. Input that is not a
 // terminal is read as it is.
+//
+// typedLineScreen() is where that line end goes: STDOUT_FILENO or
+// STDERR_FILENO, or -1 when neither shows what is typed, or nothing is.
+inline int typedLineScreen() {
+  struct stat in {};
+  if (!isatty(STDIN_FILENO) || fstat(STDIN_FILENO, &in) != 0) {
+    return -1;
+  }
+  const auto showsInput = [&in](int fd) {
+    struct stat screen {};
+    return isatty(fd) && fstat(fd, &screen) == 0 && screen.st_rdev == in.st_rdev;
+  };
+  if (showsInput(STDOUT_FILENO)) {
+    return STDOUT_FILENO;
+  }
+  return showsInput(STDERR_FILENO) ? STDERR_FILENO : -1;
+}
+
 class TypedInput {
  public:
-  explicit TypedInput(InputBuffer& input) : input_(input) {
-    struct stat in {};
-    if (!isatty(STDIN_FILENO) || fstat(STDIN_FILENO, &in) != 0) {
-      return;
-    }
-    terminal_ = true;
-    const auto showsInput = [&in](int fd) {
-      struct stat screen {};
-      return isatty(fd) && fstat(fd, &screen) == 0 && screen.st_rdev == in.st_rdev;
-    };
-    if (showsInput(STDOUT_FILENO)) {
-      screen_ = STDOUT_FILENO;
-      promptsOnScreen_ = true;
-    } else if (showsInput(STDERR_FILENO)) {
-      screen_ = STDERR_FILENO;
-    }
-  }
+  explicit TypedInput(InputBuffer& input)
+      : input_(input),
+        terminal_(isatty(STDIN_FILENO) != 0),
+        screen_(typedLineScreen()),
+        promptsOnScreen_(screen_ == STDOUT_FILENO) {}
 
   // A prompt has been written and shown: its answer begins, and the cursor
   // stands after the prompt if the prompt is on this screen.
@@ -281,16 +287,15 @@ class TypedInput {
       }
       input_.sbumpc();
     }
-    // A number that runs to the end of what was typed is ended only by
-    // the next line, or by the end of the input.
-    const bool endsLater = isNumberStart(input_.unread());
-    std::cin >> decimal(value);
-    if (endsLater) {
-      waited_ = true;
-      if (!std::cin.eof()) {
-        tookLine();
-      }
+    // A number that runs to the end of what was typed, where Ctrl-D rather
+    // than Enter handed it over, ends there: "3" and Ctrl-D is the count
+    // 3, and the next line typed is an answer of its own. Formatted
+    // extraction would wait for that line and read on into it.
+    if (isNumberStart(input_.unread()) && !input_.lastLineEnded()) {
+      takeTypedNumber(value);
+      return;
     }
+    std::cin >> decimal(value);
   }
 
   // Before the program writes after an answer: if keys had to be typed for
@@ -320,6 +325,25 @@ class TypedInput {
   }
 
  private:
+  // Takes the number that is all of what is left of the typed line, as
+  // `std::cin >> decimal(value)` would take it were the line ended there.
+  void takeTypedNumber(int& value) {
+    const ScannedNumber scanned = scanNumber(input_.unread());
+    for (std::size_t i = 0; i < scanned.length; ++i) {
+      input_.sbumpc();
+    }
+    if (scanned.status == ScannedNumber::noDigits) {
+      value = 0;
+    } else if (scanned.value > INT_MAX) {
+      value = INT_MAX;
+    } else if (scanned.value < INT_MIN) {
+      value = INT_MIN;
+    } else {
+      value = static_cast<int>(scanned.value);
+      return;
+    }
+    std::cin.setstate(std::ios::failbit);
+  }
   // Whether text is a sign and digits, or a part of them, and nothing else.
   static bool isNumberStart(std::string_view text) {
     return scanNumber(text).length == text.size();

@@ -34,7 +34,7 @@ int runExplorer(const std::vector<std::string>& args, std::istream& in, std::ost
     const auto session = std::make_unique<Session>(std::move(settings), in, out, err, surroundings);
     return session->run();
   } catch (const std::bad_alloc&) {
-    err << kProgram << ": memory exhausted" << std::endl;
+    writeMessage(err, "memory exhausted");
     return 1;
   }
 }

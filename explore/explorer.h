@@ -21,6 +21,11 @@ struct Surroundings {
   bool inputIsTerminal = false;   // prompt, and ask again after a rejected line
   bool outputIsTerminal = false;  // --color=auto colours only then
   bool noColor = false;           // NO_COLOR is set to a non-empty value: auto means never
+  // Where, at a terminal, the line end goes that Ctrl-D left out: to the
+  // screen alone, through out if it is that terminal, else err if that is,
+  // never into a file or a pipe.
+  enum class Screen { output, errors, none };
+  Screen screen = Screen::output;
   // Where the memory check reads the kernel's files ("/" for the real program;
   // the fuzz target passes its prepared tree).
   std::string kernelRoot = "/";
@@ -30,10 +35,11 @@ struct Surroundings {
 //
 //   args   the command-line arguments, without the program's name
 //   in     the input: a node count (unless args gave it), then pairs of
-//          nodes and commands. A read error is a std::system_error (or
-//          std::ios_base::failure) thrown by in's stream buffer; it is
-//          reported with its code's message and ends the run with status 1.
-//          A stream buffer that simply ends is the end of the input.
+//          nodes and commands. A read error is a std::system_error thrown
+//          by in's stream buffer, or, when it is an InputBuffer
+//          (answer_reader.h), its error(); it is reported with its message
+//          and ends the run with status 1. A stream buffer that simply ends
+//          is the end of the input.
 //   out    everything the explorer shows. It is flushed before each read
 //          when the input is a terminal, and at the end; once it has failed
 //          (badbit) the run ends with a message and status 1.

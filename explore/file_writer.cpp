@@ -3,12 +3,20 @@
 #include "file_writer.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <utility>
 
 namespace union_find_explore {
+
+bool isStandardInput(const std::string& path) {
+  struct stat input {};
+  struct stat file {};
+  return ::fstat(STDIN_FILENO, &input) == 0 && ::stat(path.c_str(), &file) == 0 &&
+         input.st_dev == file.st_dev && input.st_ino == file.st_ino;
+}
 
 FileWriter::~FileWriter() {
   if (fd_ >= 0) {
@@ -17,7 +25,17 @@ FileWriter::~FileWriter() {
 }
 
 bool FileWriter::open(const std::string& path) {
-  fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0 || fd > STDERR_FILENO) {
+    fd_ = fd;
+    return fd_ >= 0;
+  }
+  // A closed standard stream would have handed its number to the file, and
+  // what is written there would land in the graph.
+  fd_ = ::fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+  const int saved = errno;
+  ::close(fd);
+  errno = saved;
   return fd_ >= 0;
 }
 

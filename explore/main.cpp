@@ -7,41 +7,19 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <cstdlib>
 #include <iostream>
+#include <new>
 #include <streambuf>
 #include <string>
-#include <system_error>
 #include <vector>
 
+#include "answer_reader.h"
 #include "explorer.h"
+#include "options.h"
 
 namespace {
-
-// Standard input read with read(2), so that a read error (a directory as
-// input, a terminal that hung up) is told from the end of the input: it is
-// thrown as a std::system_error with its errno, as the explorer expects.
-class InputBuffer : public std::streambuf {
- protected:
-  int_type underflow() override {
-    for (;;) {
-      const ssize_t n = ::read(STDIN_FILENO, buffer_, sizeof buffer_);
-      if (n > 0) {
-        setg(buffer_, buffer_, buffer_ + n);
-        return traits_type::to_int_type(buffer_[0]);
-      }
-      if (n == 0) {
-        return traits_type::eof();
-      }
-      if (errno != EINTR) {
-        throw std::system_error(errno, std::generic_category(), "read");
-      }
-    }
-  }
-
- private:
-  char buffer_[1 << 16];
-};
 
 // Standard output written with write(2) from a buffer of its own; a failed
 // write fails the stream, which the explorer then reports.
@@ -83,9 +61,31 @@ class OutputBuffer : public std::streambuf {
   char buffer_[1 << 16];
 };
 
+// Says that memory ran out, with write(2), which needs none.
+void sayMemoryExhausted() {
+  char text[64];
+  std::string_view message = union_find_explore::kProgram;
+  std::size_t length = message.copy(text, sizeof text);
+  message = ": memory exhausted\n";
+  length += message.copy(text + length, sizeof text - length);
+  [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, text, length);
+}
+
+// From the start, an allocation that fails ends the program with a message
+// and status 1. The handler runs where the allocation fails, before
+// anything is thrown: with memory that short, the exception itself could
+// not be had, and the throw would abort.
+void endWhenMemoryRunsOut() {
+  std::set_new_handler([] {
+    sayMemoryExhausted();
+    std::_Exit(1);
+  });
+}
+
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv) try {
+  endWhenMemoryRunsOut();
   const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   // Static, not on the stack: their 128 KiB would not fit a stack that
   // `ulimit -s` has made small, where union-find itself still runs.
@@ -96,7 +96,22 @@ int main(int argc, char** argv) {
   union_find_explore::Surroundings surroundings;
   surroundings.inputIsTerminal = isatty(STDIN_FILENO) == 1;
   surroundings.outputIsTerminal = isatty(STDOUT_FILENO) == 1;
+  switch (typedLineScreen()) {
+    case STDOUT_FILENO:
+      surroundings.screen = union_find_explore::Surroundings::Screen::output;
+      break;
+    case STDERR_FILENO:
+      surroundings.screen = union_find_explore::Surroundings::Screen::errors;
+      break;
+    default:
+      surroundings.screen = union_find_explore::Surroundings::Screen::none;
+  }
   const char* const noColor = std::getenv("NO_COLOR");
   surroundings.noColor = noColor != nullptr && noColor[0] != '\0';
   return union_find_explore::runExplorer(args, in, out, std::cerr, surroundings);
+} catch (const std::bad_alloc&) {
+  // Thrown rather than handled: by an allocator that does not ask the
+  // handler, before the explorer could catch it.
+  sayMemoryExhausted();
+  return 1;
 }

@@ -27,6 +27,10 @@ pairs of nodes to merge, and also commands, one a line:
   help            the list of commands
   quit            end, with the summary
 
+Unlike union-find, it reads lines: a line of node numbers holds whole pairs,
+and a line with a fault in it (a word that is not a node, a node left
+without its partner) is rejected whole, merging nothing.
+
 Options:
       --color[=WHEN]  mark changed links in colour: auto (the default: only
                       at a terminal, and never when NO_COLOR is set), always
@@ -48,10 +52,8 @@ bool marksInColor(Color color, bool outputIsTerminal, bool noColor) {
 
 std::optional<int> parseArguments(const std::vector<std::string>& args, Settings& settings,
                                   std::ostream& out, std::ostream& err) {
-  const auto fail = [&err](auto&&... parts) {
-    err << kProgram << ": ";
-    (err << ... << parts);
-    err << std::endl;
+  const auto fail = [&err](const auto&... parts) {
+    writeMessage(err, parts...);
     return 1;
   };
   bool options = true;

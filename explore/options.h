@@ -13,6 +13,15 @@ namespace union_find_explore {
 // The name every message of the explorer starts with.
 constexpr std::string_view kProgram = "union-find-explore";
 
+// Writes one message, a line of its own: "union-find-explore: " and the
+// parts. Every message of the explorer is written here.
+template <typename... Parts>
+void writeMessage(std::ostream& err, const Parts&... parts) {
+  err << kProgram << ": ";
+  (err << ... << parts);
+  err << std::endl;
+}
+
 // --color=WHEN
 enum class Color { automatic, always, never };
 

@@ -11,16 +11,17 @@
 #include <utility>
 #include <vector>
 
+#include "commands.h"
 #include "memory_limits.h"
 #include "views.h"
 
 namespace union_find_explore {
 namespace {
 
-// Bytes per node beyond the class's two arrays: the child lists (four ints)
+// Bytes a node beyond the class's two arrays: the child lists (four ints)
 // and the scratch of `compare` and the summary (a baseline's parents and
 // sizes, and a depth per node).
-constexpr std::uint64_t kExplorerBytesPerNode = 4 * sizeof(int) + 3 * sizeof(int);
+constexpr memory_limits::Bytes kExplorerBytesPerNode = 4 * sizeof(int) + 3 * sizeof(int);
 
 constexpr std::string_view kPrompt = "explore> ";
 constexpr std::string_view kCountPrompt = "How many nodes would you like? ";
@@ -41,7 +42,7 @@ constexpr std::string_view kCommands =
 Session::Session(Settings settings, std::istream& in, std::ostream& out, std::ostream& err,
                  const Surroundings& surroundings)
     : settings_(std::move(settings)),
-      reader_(in.rdbuf()),
+      reader_(in.rdbuf(), surroundings.inputIsTerminal),
       out_(out),
       err_(err),
       surroundings_(surroundings),
@@ -49,52 +50,47 @@ Session::Session(Settings settings, std::istream& in, std::ostream& out, std::os
           marksInColor(settings_.color, surroundings.outputIsTerminal, surroundings.noColor)) {}
 
 int Session::run() {
-  if (settings_.dotPath && !dot_.open(*settings_.dotPath)) {
-    complain("cannot open '", printable(*settings_.dotPath),
-             "' for writing: ", std::strerror(errno));
+  if (settings_.dotPath && !openDotFile()) {
     return 1;
   }
   try {
-    if (!readCount()) {
-      return status_;
+    if (readCount()) {
+      explore();
     }
-    explore();
   } catch (const std::system_error& e) {
     complain("cannot read standard input: ", e.code().message());
-    return 1;
+    return finish(1);
   }
-  if (failed_) {
-    return status_;
+  if (failed_ || !forest_) {
+    return finish(status_);
   }
   summary();
   if (!writeOut()) {
-    return 1;
+    return finish(1);
   }
-  if (settings_.dotPath && !writeDotFile()) {
-    return 1;
+  return finish(rejected_ ? 2 : 0);
+}
+
+// Every end of the run comes here: the graph is written, and output that
+// was lost makes no success.
+int Session::finish(int status) {
+  if (dot_.isOpen() && !writeDotFile()) {
+    status = 1;
   }
   out_.flush();
-  if (!out_.good()) {
-    complain("cannot write to standard output");
+  if (outputLost()) {
     return 1;
   }
-  return rejected_ ? 2 : 0;
+  return status;
 }
 
 // ---- Messages and output ----
 
 template <typename... Parts>
 void Session::complain(const Parts&... parts) {
-  // At a terminal, input that ends with Ctrl-D leaves the cursor after the
-  // prompt: the message starts a line of its own.
-  if (reader_.ended() && surroundings_.inputIsTerminal && !lineStarted_) {
-    out_ << '\n';
-    lineStarted_ = true;
-  }
+  endTypedLine();
   out_.flush();
-  err_ << kProgram << ": ";
-  (err_ << ... << parts);
-  err_ << std::endl;
+  writeMessage(err_, parts...);
 }
 
 // A line that is refused: the exploration goes on, the status will say so.
@@ -104,46 +100,77 @@ void Session::reject(const Parts&... parts) {
   complain(parts...);
 }
 
+// Whether output has been lost; the first time, says so.
+bool Session::outputLost() {
+  if (out_.good()) {
+    return false;
+  }
+  if (!lostOutput_) {
+    lostOutput_ = true;
+    writeMessage(err_, "cannot write to standard output");
+  }
+  failed_ = true;
+  status_ = 1;
+  return true;
+}
+
 // Writes what the step drew and empties it; false, with the message given,
 // when output has been lost.
 bool Session::writeOut() {
+  endTypedLine();
   out_ << text_;
   text_.clear();
-  if (!out_.good()) {
-    complain("cannot write to standard output");
-    failed_ = true;
-    status_ = 1;
-    return false;
-  }
-  return true;
+  return !outputLost();
 }
 
-// Reads the next word of the line. At a terminal, a word that Ctrl-D ended
-// leaves the cursor after it: what follows starts a line of its own.
-bool Session::nextWord(std::string& word) {
-  if (!reader_.nextWord(word)) {
-    return false;
+// Reads the next word of the line, and notes where the terminal's cursor
+// stands once keys are handed over: after them, if Ctrl-D did it.
+bool Session::nextWord(Word& word) {
+  const bool more = reader_.nextWord(word);
+  if (reader_.handedOver() != handedOver_) {
+    handedOver_ = reader_.handedOver();
+    screenMidLine_ = reader_.lastCut();
   }
-  if (reader_.ended() && surroundings_.inputIsTerminal && !lineStarted_) {
+  return more;
+}
+
+// Where the terminal's cursor stands in the middle of a line (after a
+// prompt or keys that Ctrl-D ended), starts a new one before anything
+// else is written: on the screen alone, never into a file or a pipe.
+void Session::endTypedLine() {
+  if (!screenMidLine_ || !surroundings_.inputIsTerminal) {
+    return;
+  }
+  screenMidLine_ = false;
+  if (surroundings_.screen == Surroundings::Screen::output) {
     out_ << '\n';
-    lineStarted_ = true;
+  } else if (surroundings_.screen == Surroundings::Screen::errors) {
+    err_ << '\n' << std::flush;
   }
-  return true;
 }
 
-void Session::prompt(std::string_view text) {
+// At a terminal, shows the prompt; false, with the message given, when
+// output has been lost.
+bool Session::prompt(std::string_view text) {
   if (surroundings_.inputIsTerminal && !reader_.ended()) {
+    endTypedLine();
     out_ << text;
     out_.flush();
-    lineStarted_ = false;
+    if (outputLost()) {
+      return false;
+    }
+    screenMidLine_ = surroundings_.screen == Surroundings::Screen::output;
   }
+  return true;
 }
 
 std::string Session::nodeRange() const { return "between 0 and " + std::to_string(n_ - 1); }
 
 // "expected two node numbers between 0 and 3 after 'union'"; with no nodes
 // at all there is no range to name, and the message says why.
-std::string Session::expectedNodes(std::size_t count, std::string_view command) const {
+// Given what stood there instead, names it.
+std::string Session::expectedNodes(std::size_t count, std::string_view command,
+                                   const Word* got) const {
   std::string text = count == 1 ? "expected one node number" : "expected two node numbers";
   if (n_ > 0) {
     text += ' ' + nodeRange();
@@ -151,13 +178,16 @@ std::string Session::expectedNodes(std::size_t count, std::string_view command) 
   if (!command.empty()) {
     text += " after '" + std::string(command) + "'";
   }
+  if (got != nullptr) {
+    text += ", not '" + printable(*got) + "'";
+  }
   if (n_ == 0) {
     text += ": there are no nodes";
   }
   return text;
 }
 
-void Session::rejectNode(const Number& number, std::string_view word) {
+void Session::rejectNode(const Number& number, const Word& word) {
   if (n_ == 0) {
     reject("node ", numberInMessage(number, word), " is out of range: there are no nodes");
   } else {
@@ -172,11 +202,13 @@ void Session::rejectNode(const Number& number, std::string_view word) {
 bool Session::readCount() {
   status_ = 1;
   if (settings_.countWord) {
-    return acceptCount(*settings_.countWord, false) && build();
+    return acceptCount(Word::of(*settings_.countWord), false) && build();
   }
   for (;;) {
-    prompt(kCountPrompt);
-    std::string word;
+    if (!prompt(kCountPrompt)) {
+      return false;
+    }
+    Word word;
     if (!nextWord(word)) {
       if (reader_.ended()) {
         complain("input ended before the node count");
@@ -184,7 +216,7 @@ bool Session::readCount() {
       }
       continue;
     }
-    if (word == "help") {
+    if (word.is("help")) {
       reader_.skipLine();
       text_ += kCommands;
       text_ += '\n';
@@ -193,7 +225,7 @@ bool Session::readCount() {
       }
       continue;
     }
-    if (word == "quit") {
+    if (word.is("quit")) {
       status_ = rejected_ ? 2 : 0;
       return false;
     }
@@ -208,8 +240,9 @@ bool Session::readCount() {
     }
     if (build()) {
       // The rest of the line goes on as pairs: "10 0 1" is a count and a pair.
-      readPairs(std::nullopt);
-      return true;
+      readPairs(nullptr);
+      firstLine_ = false;
+      return !failed_;
     }
     if (!surroundings_.inputIsTerminal || failed_) {
       return false;
@@ -220,7 +253,7 @@ bool Session::readCount() {
 }
 
 // Checks a count; false, with the message given, when it is not one.
-bool Session::acceptCount(const std::string& word, bool fromInput) {
+bool Session::acceptCount(const Word& word, bool fromInput) {
   const Number number = readNumber(word);
   const int largest = std::numeric_limits<int>::max();
   if (!number.valid && fromInput) {
@@ -228,7 +261,7 @@ bool Session::acceptCount(const std::string& word, bool fromInput) {
     return false;
   }
   if (!number.valid) {
-    complain("invalid node count '", printable(word, kWordShown),
+    complain("invalid node count '", printable(*settings_.countWord, kWordShown),
              "' (expected a number between 0 and ", largest, ")");
     return false;
   }
@@ -247,18 +280,9 @@ bool Session::acceptCount(const std::string& word, bool fromInput) {
 // Builds the forest once the memory check has admitted it and the
 // explorer's own storage; false, with the message given, when refused.
 bool Session::build() {
-  // As in union-find, fewer than two nodes are charged nothing: a few
-  // bytes, which even a nearly full cgroup has.
-  const std::uint64_t nodes = static_cast<std::uint64_t>(n_);
-  const std::uint64_t needed =
-      n_ < 2 ? 0 : memory_limits::chargeFor((2 * sizeof(int) + kExplorerBytesPerNode) * nodes);
-  if (needed > 0) {
-    if (const std::uint64_t available = memory_limits::availableMemory(surroundings_.kernelRoot);
-        needed > available) {
-      complain("cannot allocate storage for ", n_, " nodes (", needed, " bytes needed, ", available,
-               " available)");
-      return false;
-    }
+  const auto say = [this](const auto&... parts) { complain(parts...); };
+  if (memory_limits::refuseNodes(n_, say, kExplorerBytesPerNode, surroundings_.kernelRoot)) {
+    return false;
   }
   try {
     forest_ = std::make_unique<ObservedForest>(
@@ -266,7 +290,7 @@ bool Session::build() {
     comparer_ = std::make_unique<Comparer>(n_);
   } catch (const std::bad_alloc&) {
     forest_.reset();
-    complain("cannot allocate storage for ", n_, n_ == 1 ? " node" : " nodes");
+    memory_limits::reportNoStorage(n_, say);
     return false;
   }
   status_ = 0;
@@ -280,75 +304,83 @@ bool Session::build() {
 // ---- The input after the count ----
 
 void Session::explore() {
-  std::string word;
+  Word word;
   while (!failed_) {
-    prompt(kPrompt);
+    if (!prompt(kPrompt)) {
+      return;
+    }
     if (!nextWord(word)) {
       if (reader_.ended()) {
         break;
       }
+      firstLine_ = false;
       continue;
     }
-    const Number number = readNumber(word);
-    if (number.valid) {
-      readPairs(std::make_pair(number, word));
+    if (readNumber(word).valid) {
+      readPairs(&word);
     } else if (!command(word)) {
       return;
     }
-  }
-  if (pending_) {
-    reject("input ended after node ", numberInMessage(pendingNumber_, pendingWord_),
-           ", the first of a pair");
-    pending_ = false;
+    firstLine_ = false;
   }
   // Ctrl-D at a terminal: the summary starts on a line of its own.
-  if (surroundings_.inputIsTerminal && !lineStarted_) {
-    text_ += '\n';
-  }
+  endTypedLine();
 }
 
-// Reads the numbers of a line, each two of them a pair to merge; a first
-// number may wait for its partner on the next line, as in union-find.
-void Session::readPairs(std::optional<std::pair<Number, std::string>> first) {
-  std::string word;
-  for (;;) {
-    Number number;
-    if (first) {
-      number = first->first;
-      word = first->second;
-      first.reset();
-    } else if (!nextWord(word)) {
-      return;
-    } else {
-      number = readNumber(word);
-    }
-    if (!number.valid) {
-      // As union-find does: the rest of the line goes, and a whole pair is
-      // asked for again.
-      reader_.skipLine();
-      pending_ = false;
-      reject(expectedNodes(2));
-      return;
-    }
-    if (!pending_) {
-      pending_ = true;
-      pendingNumber_ = number;
-      pendingWord_ = word;
+// Reads the rest of a line of numbers, which must be whole pairs, and
+// merges them, each two a pair: a line is taken whole or not at all, so
+// that a line with a fault in it merges nothing. first is the line's first
+// word, when it has been read.
+void Session::readPairs(const Word* first) {
+  lineNodes_.clear();
+  Word word;
+  Word last;  // the line's last number
+  Number lastNumber;
+  Word wrong;  // the line's first node out of range
+  Number wrongNumber;
+  bool outOfRange = false;  // a node is out of range
+  bool bad = false;         // a word that is not a number was named
+  for (bool more = first != nullptr || nextWord(word); more; more = nextWord(word)) {
+    const Word& current = first != nullptr ? *first : word;
+    first = nullptr;
+    if (bad) {
       continue;
     }
-    const Number firstNumber = pendingNumber_;
-    const std::string firstWord = pendingWord_;
-    pending_ = false;
-    if (!inRange(firstNumber)) {
-      rejectNode(firstNumber, firstWord);
-    } else if (!inRange(number)) {
-      rejectNode(number, word);
+    const Number number = readNumber(current);
+    if (!number.valid) {
+      reject(expectedNodes(2, {}, &current));
+      bad = true;
     } else {
-      unite(static_cast<int>(firstNumber.value), static_cast<int>(number.value));
-      if (failed_) {
-        return;
+      if (!outOfRange && !inRange(number)) {
+        outOfRange = true;
+        wrong = current;
+        wrongNumber = number;
       }
+      lineNodes_.push_back(static_cast<int>(number.value));
+      last = current;
+      lastNumber = number;
     }
+  }
+  if (bad) {
+    return;
+  }
+  if (lineNodes_.size() % 2 != 0) {
+    if (firstLine_ && lineNodes_.size() == 1 && settings_.countWord) {
+      reject("expected a second node number after ", numberInMessage(lastNumber, last),
+             ", on the same line: the node count seems to be given twice, as an argument and "
+             "on the input's first line");
+    } else {
+      reject("expected a second node number after ", numberInMessage(lastNumber, last),
+             ", on the same line");
+    }
+    return;
+  }
+  if (outOfRange) {
+    rejectNode(wrongNumber, wrong);
+    return;
+  }
+  for (std::size_t i = 0; i < lineNodes_.size() && !failed_; i += 2) {
+    unite(lineNodes_[i], lineNodes_[i + 1]);
   }
 }
 
@@ -357,28 +389,26 @@ bool Session::inRange(const Number& number) const {
 }
 
 // Carries out a command line; false when the exploration ends with it.
-bool Session::command(const std::string& name) {
-  if (pending_) {
-    reject("expected a second node number after ", numberInMessage(pendingNumber_, pendingWord_));
-    pending_ = false;
-  }
-  std::vector<std::string> words;
-  std::string word;
+bool Session::command(const Word& name) {
+  std::vector<Word> words;
+  Word word;
+  std::size_t count = 0;
   while (nextWord(word)) {
     if (words.size() < 3) {
       words.push_back(word);
     }
+    ++count;
   }
-  const auto nodes = [&](std::size_t count, int* a, int* b) {
-    if (words.size() != count) {
-      reject(expectedNodes(count, name));
+  const auto nodes = [&](std::size_t wanted, int* a, int* b) {
+    if (count != wanted) {
+      reject(expectedNodes(wanted, name.kept()));
       return false;
     }
     int* const targets[] = {a, b};
-    for (std::size_t i = 0; i < count; ++i) {
+    for (std::size_t i = 0; i < wanted; ++i) {
       const Number number = readNumber(words[i]);
       if (!number.valid) {
-        reject(expectedNodes(count, name));
+        reject(expectedNodes(wanted, name.kept()));
         return false;
       }
       if (!inRange(number)) {
@@ -390,8 +420,8 @@ bool Session::command(const std::string& name) {
     return true;
   };
   const auto nothingAfter = [&] {
-    if (!words.empty()) {
-      reject("'", name, "' takes nothing after it");
+    if (count != 0) {
+      reject("'", name.kept(), "' takes nothing after it");
       return false;
     }
     return true;
@@ -428,8 +458,11 @@ bool Session::command(const std::string& name) {
     if (nothingAfter()) {
       return false;
     }
+  } else if (const std::string_view nearest = nearestCommand(name); !nearest.empty()) {
+    reject("unknown command '", printable(name), "': did you mean '", nearest,
+           "'? (type help for the commands)");
   } else {
-    reject("unknown command '", printable(name, kWordShown), "' (type help for the commands)");
+    reject("unknown command '", printable(name), "' (type help for the commands)");
   }
   return true;
 }
@@ -474,9 +507,30 @@ void Session::summary() {
   drawSummary(text_, *forest_, n_ > 0 ? comparer_->tallest(*forest_) : Tallest{});
 }
 
+// Opens the --dot file, unless it is standard input itself, which the graph
+// would overwrite before a word of it was read; false, with the message
+// given, when it cannot be had.
+bool Session::openDotFile() {
+  const std::string& path = *settings_.dotPath;
+  if (isStandardInput(path)) {
+    complain("'", printable(path), "' is standard input: the graph would overwrite it");
+    return false;
+  }
+  if (!dot_.open(path)) {
+    complain("cannot open '", printable(path), "' for writing: ", std::strerror(errno));
+    return false;
+  }
+  return true;
+}
+
+// Writes the graph: the forest as the exploration left it, or, when no
+// forest was made, a graph of no nodes, so that the file is always a graph.
 bool Session::writeDotFile() {
   const auto write = [this](std::string_view text) { return dot_.write(text); };
-  if (!writeDot(*forest_, write) || !dot_.finish()) {
+  const std::unique_ptr<ObservedForest> empty =
+      forest_ ? nullptr
+              : std::make_unique<ObservedForest>(0, [this](const std::string& m) { complain(m); });
+  if (!writeDot(forest_ ? *forest_ : *empty, write) || !dot_.finish()) {
     complain("cannot write '", printable(*settings_.dotPath), "': ", std::strerror(errno));
     return false;
   }

@@ -9,6 +9,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "compare.h"
 #include "explorer.h"
@@ -34,22 +35,26 @@ class Session {
   template <typename... Parts>
   void reject(const Parts&... parts);
   bool writeOut();
-  bool nextWord(std::string& word);
-  void prompt(std::string_view text);
+  bool outputLost();
+  int finish(int status);
+  bool nextWord(Word& word);
+  void endTypedLine();
+  bool prompt(std::string_view text);
   std::string nodeRange() const;
-  std::string expectedNodes(std::size_t count, std::string_view command = {}) const;
-  void rejectNode(const Number& number, std::string_view word);
+  std::string expectedNodes(std::size_t count, std::string_view command = {},
+                            const Word* got = nullptr) const;
+  void rejectNode(const Number& number, const Word& word);
 
   // The count, and the forest it makes.
   bool readCount();
-  bool acceptCount(const std::string& word, bool fromInput);
+  bool acceptCount(const Word& word, bool fromInput);
   bool build();
 
   // The input after the count.
   void explore();
-  void readPairs(std::optional<std::pair<Number, std::string>> first);
+  void readPairs(const Word* first);
   bool inRange(const Number& number) const;
-  bool command(const std::string& name);
+  bool command(const Word& name);
 
   // The operations and what is shown of them.
   void unite(int a, int b);
@@ -58,6 +63,7 @@ class Session {
   void show();
   void compare();
   void summary();
+  bool openDotFile();
   bool writeDotFile();
 
   Settings settings_;
@@ -65,10 +71,13 @@ class Session {
   std::ostream& out_;
   std::ostream& err_;
   Surroundings surroundings_;
-  bool colorMarks_ = false;  // mark changes in colour rather than with '*'
-  bool lineStarted_ = true;  // output stands at the start of a line
-  bool rejected_ = false;    // some line was refused
-  bool failed_ = false;      // the exploration cannot go on; status_ says how
+  bool colorMarks_ = false;     // mark changes in colour rather than with '*'
+  bool screenMidLine_ = false;  // the terminal's cursor stands after a prompt or Ctrl-D
+  long handedOver_ = 0;         // the reader's handedOver() when last looked at
+  bool rejected_ = false;       // some line was refused
+  bool failed_ = false;         // the exploration cannot go on; status_ says how
+  bool lostOutput_ = false;     // output could not be written, and that was said
+  bool firstLine_ = true;       // no line of the input has been taken whole yet
   int status_ = 0;
   FileWriter dot_;
 
@@ -76,9 +85,7 @@ class Session {
   std::unique_ptr<ObservedForest> forest_;  // the structure, watched
   std::unique_ptr<Comparer> comparer_;      // compare's baselines and the heights' scratch
 
-  bool pending_ = false;     // a first node waits for its partner
-  Number pendingNumber_;     // that node
-  std::string pendingWord_;  // as it was written
+  std::vector<int> lineNodes_;  // the nodes of the line of pairs being read
 
   std::string text_;  // what the current step shows, written at its end
 };

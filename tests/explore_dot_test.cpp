@@ -118,4 +118,55 @@ TEST(ExploreDotTest, AFileThatCannotBeWrittenIsReported) {
   }
 }
 
+// The graph never takes the place of what it is drawn from or of the
+// transcript: a --dot file that is standard input itself is refused before
+// a byte of it is touched, and with standard output closed the file does
+// not become descriptor 1, where the transcript would land in it.
+TEST(ExploreDotTest, TheFileIsNeitherTheInputNorTheOutput) {
+  DotFile same;
+  const std::string data = "0 1\n2 3\n";
+  std::ofstream(same.path()) << data;
+  union_find_test::Options fromFile;
+  fromFile.inputPath = same.path();
+  const Result refused = explore({"--quiet", "--dot", same.path(), "4"}, "", fromFile);
+  EXPECT_EQ(refused.out, "");
+  EXPECT_EQ(refused.err, "union-find-explore: '" + same.path() +
+                             "' is standard input: the graph would overwrite it\n");
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(same.text(), data);
+
+  DotFile dot;
+  union_find_test::Options closed;
+  closed.closeOutput = true;
+  const Result lost = explore({"--dot", dot.path(), "2"}, "0 1\n", closed);
+  EXPECT_EQ(lost.err, "union-find-explore: cannot write to standard output\n");
+  EXPECT_EQ(lost.status, 1);
+  EXPECT_TRUE(dot.text().starts_with("// The forest of union-find-explore")) << dot.text();
+  EXPECT_NE(dot.text().find("1 -> 0;"), std::string::npos) << dot.text();
+}
+
+// Where no forest was made (quit, or the input ended, before a count),
+// the file is still a graph: one of no nodes.
+TEST(ExploreDotTest, NoForestIsAnEmptyGraph) {
+  constexpr std::string_view empty =
+      R"(// The forest of union-find-explore: an edge from each node to its parent;
+// roots are double circles, with the size of their group.
+digraph forest {
+  rankdir=BT;
+  node [shape=circle];
+}
+)";
+  const struct {
+    std::string_view input;
+    int status;
+  } cases[] = {{"quit\n", 0}, {"", 1}, {"many\n", 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.input);
+    DotFile dot;
+    const Result result = explore({"--quiet", "--dot", dot.path()}, c.input);
+    EXPECT_EQ(result.status, c.status) << result.err;
+    EXPECT_TRUE(sameTranscript(empty, dot.text()));
+  }
+}
+
 }  // namespace

@@ -129,4 +129,89 @@ TEST(ExploreErrorTest, StorageThatCannotBeHadAfterTheCheckIsRefused) {
 #endif
 }
 
+// Any one allocation that fails, from the first on, gives a message and
+// status 1: never an abort. The preload fails the Nth allocation, for every
+// N up to the first that the run never reaches, where it ends as it should.
+TEST(ExploreErrorTest, AnyOneAllocationThatFailsIsReported) {
+#ifdef UNION_FIND_SANITIZE
+  GTEST_SKIP() << "AddressSanitizer must come first among the program's libraries";
+#else
+  constexpr std::string_view input = "3\n0 1\n";
+  const Result whole = explore({"--quiet"}, input);
+  ASSERT_EQ(whole.status, 0);
+  int failing = 1;
+  int storage = 0;
+  for (; failing < 100'000; ++failing) {
+    Options options;
+    options.preload = UNION_FIND_FAIL_ALLOCATIONS;
+    options.environment = {"UNION_FIND_FAIL_ALLOCATION=" + std::to_string(failing)};
+    const Result result = explore({"--quiet"}, input, options);
+    if (result.status == 0 && result.out == whole.out && result.err.empty()) {
+      break;  // the run makes fewer allocations than that
+    }
+    SCOPED_TRACE("allocation " + std::to_string(failing) + " failing");
+    ASSERT_EQ(result.status, 1) << result.err;
+    ASSERT_EQ(result.out, "");
+    if (result.err == "union-find-explore: cannot allocate storage for 3 nodes\n") {
+      ++storage;
+      continue;
+    }
+    ASSERT_EQ(result.err, "union-find-explore: memory exhausted\n");
+  }
+  EXPECT_GT(failing, 100) << "too few allocations failed";
+  EXPECT_GT(storage, 0) << "no failing allocation was one of the forest's";
+#endif
+}
+
+// Under a data limit that leaves little room (`ulimit -d`), the explorer
+// either cannot be loaded at all (the loader's own message), or runs out of
+// memory, or refuses the count, or runs whole: never an abort. Where memory
+// runs out, not even an exception can be had, so only the handler of the
+// failed allocation can speak.
+TEST(ExploreErrorTest, ADataLimitThatLeavesLittleRoomNeverAborts) {
+#ifdef UNION_FIND_SANITIZE
+  GTEST_SKIP() << "AddressSanitizer needs more data than the limits leave";
+#else
+  constexpr std::string_view input = "3\n0 1\n1 2\n";
+  const Result whole = explore({"--quiet"}, input);
+  ASSERT_EQ(whole.status, 0);
+  int ranOut = 0;
+  int refused = 0;
+  int ran = 0;
+  for (std::size_t kib = 200; kib <= 2048; kib += 4) {
+    Options options;
+    options.dataSizeLimit = kib * 1024;
+    const Result result = explore({"--quiet"}, input, options);
+    SCOPED_TRACE("ulimit -d " + std::to_string(kib) + ": status " + std::to_string(result.status) +
+                 ", " + result.err);
+    if (result.status == 127 && result.out.empty() &&
+        (result.err.find("error while loading shared libraries") != std::string::npos ||
+         result.err.find("cannot allocate TLS") != std::string::npos)) {
+      continue;  // the loader could not map the program: it never ran
+    }
+    if (result.status == 0) {
+      ++ran;
+      ASSERT_EQ(result.out, whole.out);
+      ASSERT_EQ(result.err, "");
+      continue;
+    }
+    ASSERT_EQ(result.status, 1);
+    ASSERT_EQ(result.out, "");
+    if (result.err == "union-find-explore: memory exhausted\n") {
+      ++ranOut;
+      continue;
+    }
+    ASSERT_TRUE(result.err.starts_with("union-find-explore: cannot allocate storage for 3 nodes ("))
+        << result.err;
+    ++refused;
+  }
+  EXPECT_GT(refused, 0) << "no data limit tried made the check refuse the count";
+  EXPECT_GT(ran, 0) << "no data limit tried let the exploration run";
+  if (ranOut == 0) {
+    GTEST_SKIP() << "no data limit from 200 to 2048 KiB left the explorer short of memory "
+                    "before its check on this machine";
+  }
+#endif
+}
+
 }  // namespace

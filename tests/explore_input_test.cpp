@@ -48,20 +48,100 @@ compareCount = 0 (nodes examined by countGroups, union-find's listing scan)
      "",
      0},
 
-    {"APairSplitOverTwoLines",
+    // A line holds whole pairs: unlike union-find, the explorer takes a
+    // pair split over two lines as two bad lines.
+    {"APairSplitOverTwoLinesIsTwoBadLines",
      {"--quiet"},
      "3\n0\n1\n",
-     R"--(summary: 2 groups of 3 nodes
-group of root 0, size 2: 0 1
+     R"--(summary: 3 groups of 3 nodes
+group of root 0, size 1: 0
+group of root 1, size 1: 1
 group of root 2, size 1: 2
-tallest tree: root 0, height 1
+tallest tree: root 0, height 0
+finds made: 0, links followed: 0
+redundant pairs: 0 (already in one group)
+getParentCount = 0 (links followed by getGroup, the lookup)
+compareCount = 0 (nodes examined by countGroups, union-find's listing scan)
+)--",
+     "union-find-explore: expected a second node number after 0, on the same line\n"
+     "union-find-explore: expected a second node number after 1, on the same line\n",
+     2},
+
+    // A line with a fault in it merges nothing, wherever the fault stands.
+    {"ALineOfPairsIsTakenWholeOrNotAtAll",
+     {"--quiet", "4"},
+     "0 1 x\n0 1 2\n0 1 9 3\n1 2 2 3\n",
+     R"--(summary: 2 groups of 4 nodes
+group of root 1, size 3: 1 2 3
+group of root 0, size 1: 0
+tallest tree: root 1, height 1
+finds made: 4, links followed: 1, links per find: 0.25
+redundant pairs: 0 (already in one group)
+getParentCount = 1 (links followed by getGroup, the lookup)
+compareCount = 0 (nodes examined by countGroups, union-find's listing scan)
+)--",
+     "union-find-explore: expected two node numbers between 0 and 3, not 'x'\n"
+     "union-find-explore: expected a second node number after 2, on the same line\n"
+     "union-find-explore: node 9 is not between 0 and 3\n",
+     2},
+
+    // The count as the argument, and the data set's own count on its first
+    // line: every pair would be shifted by one.
+    {"TheCountGivenTwice",
+     {"--quiet", "10"},
+     "10\n4 3\n",
+     R"--(summary: 9 groups of 10 nodes
+group of root 4, size 2: 3 4
+group of root 0, size 1: 0
+group of root 1, size 1: 1
+group of root 2, size 1: 2
+group of root 5, size 1: 5
+group of root 6, size 1: 6
+group of root 7, size 1: 7
+group of root 8, size 1: 8
+group of root 9, size 1: 9
+tallest tree: root 4, height 1
 finds made: 2, links followed: 0, links per find: 0.00
 redundant pairs: 0 (already in one group)
 getParentCount = 0 (links followed by getGroup, the lookup)
 compareCount = 0 (nodes examined by countGroups, union-find's listing scan)
 )--",
-     "",
-     0},
+     "union-find-explore: expected a second node number after 10, on the same line: the node "
+     "count seems to be given twice, as an argument and on the input's first line\n",
+     2},
+
+    // An unknown command names the nearest: in another case, by another
+    // name, or two edits away; a word far from all of them names none.
+    {"AnUnknownCommandNamesTheNearest",
+     {"--quiet", "2"},
+     "Union 0 1\nexit\nQ\nmerge 0 1\nunite\nfnid 1\nconnect 0 1\nSHOW\nzzzzzz\n",
+     R"--(summary: 2 groups of 2 nodes
+group of root 0, size 1: 0
+group of root 1, size 1: 1
+tallest tree: root 0, height 0
+finds made: 0, links followed: 0
+redundant pairs: 0 (already in one group)
+getParentCount = 0 (links followed by getGroup, the lookup)
+compareCount = 0 (nodes examined by countGroups, union-find's listing scan)
+)--",
+     "union-find-explore: unknown command 'Union': did you mean 'union'? (type help for the "
+     "commands)\n"
+     "union-find-explore: unknown command 'exit': did you mean 'quit'? (type help for the "
+     "commands)\n"
+     "union-find-explore: unknown command 'Q': did you mean 'quit'? (type help for the "
+     "commands)\n"
+     "union-find-explore: unknown command 'merge': did you mean 'union'? (type help for the "
+     "commands)\n"
+     "union-find-explore: unknown command 'unite': did you mean 'union'? (type help for the "
+     "commands)\n"
+     "union-find-explore: unknown command 'fnid': did you mean 'find'? (type help for the "
+     "commands)\n"
+     "union-find-explore: unknown command 'connect': did you mean 'connected'? (type help for "
+     "the commands)\n"
+     "union-find-explore: unknown command 'SHOW': did you mean 'show'? (type help for the "
+     "commands)\n"
+     "union-find-explore: unknown command 'zzzzzz' (type help for the commands)\n",
+     2},
 
     {"ACountAndAPairOnOneLine",
      {"--quiet"},
@@ -122,10 +202,10 @@ compareCount = 0 (nodes examined by countGroups, union-find's listing scan)
      "between 0 and 3\nunion-find-explore: expected two node numbers between 0 and 3 after "
      "'union'\nunion-find-explore: unknown command 'foo' (type help for the "
      "commands)\nunion-find-explore: 'show' takes nothing after it\nunion-find-explore: expected "
-     "two node numbers between 0 and 3\nunion-find-explore: expected a second node number after "
-     "2\nunion-find-explore: node 99999999999999999999 is not between 0 and 3\nunion-find-explore: "
-     "expected two node numbers between 0 and 3 after 'connected'\nunion-find-explore: input ended "
-     "after node 3, the first of a pair\n",
+     "two node numbers between 0 and 3, not 'x'\nunion-find-explore: expected a second node "
+     "number after 2, on the same line\nunion-find-explore: node 99999999999999999999 is not "
+     "between 0 and 3\nunion-find-explore: expected two node numbers between 0 and 3 after "
+     "'connected'\nunion-find-explore: expected a second node number after 3, on the same line\n",
      2},
 
     {"ZeroNodesNameNoRange",
@@ -137,7 +217,7 @@ redundant pairs: 0 (already in one group)
 getParentCount = 0 (links followed by getGroup, the lookup)
 compareCount = 0 (nodes examined by countGroups, union-find's listing scan)
 )--",
-     "union-find-explore: expected two node numbers: there are no nodes\n"
+     "union-find-explore: expected two node numbers, not 'x': there are no nodes\n"
      "union-find-explore: expected one node number after 'find': there are no nodes\n"
      "union-find-explore: expected two node numbers after 'connected': there are no nodes\n",
      2},
@@ -159,6 +239,24 @@ compareCount = 0 (nodes examined by countGroups, union-find's listing scan)
 )--",
      "union-find-explore: unknown command 'fo\\x00o\\x1b[2J' (type help for the "
      "commands)\nunion-find-explore: unknown command '\\x7f' (type help for the commands)\n",
+     2},
+
+    // C1 controls command a terminal too: U+009B in UTF-8, and a raw 0x9b
+    // that is no part of a character; any other character is shown as it is.
+    {"C1ControlsAreShownEscaped",
+     {"--quiet", "1"},
+     "a\xc2\x9b[2J\nb\x9b[2J\ncaf\xc3\xa9\n"sv,
+     R"--(summary: 1 group of 1 node
+group of root 0, size 1: 0
+tallest tree: root 0, height 0
+finds made: 0, links followed: 0
+redundant pairs: 0 (already in one group)
+getParentCount = 0 (links followed by getGroup, the lookup)
+compareCount = 0 (nodes examined by countGroups, union-find's listing scan)
+)--",
+     "union-find-explore: unknown command 'a\\xc2\\x9b[2J' (type help for the commands)\n"
+     "union-find-explore: unknown command 'b\\x9b[2J' (type help for the commands)\n"
+     "union-find-explore: unknown command 'caf\u00e9' (type help for the commands)\n",
      2},
 
     {"ALongWordIsCutInItsMessage",

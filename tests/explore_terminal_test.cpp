@@ -100,10 +100,11 @@ TEST(ExploreTerminalTest, ARefusedCountAskedAgainStillEndsWithStatusTwo) {
   }
 }
 
-// Ctrl-D after a word hands the word over without a line end; a second
-// Ctrl-D is the end of the input, and stays so: the word is the last line,
-// its message starts a line of its own, and the summary follows at once.
-TEST(ExploreTerminalTest, CtrlDAfterAWordEndsTheInputThere) {
+// Ctrl-D after a word hands the word over without a line end: the word
+// ends there, and so does its line, which is taken at once. The screen
+// starts a new line after it; the prompt that follows waits for the next
+// line, and a Ctrl-D there ends the input, the summary on a line of its own.
+TEST(ExploreTerminalTest, CtrlDAfterAWordEndsItsLine) {
   const struct {
     std::vector<std::string> arguments;
     const char* prompt;
@@ -114,30 +115,34 @@ TEST(ExploreTerminalTest, CtrlDAfterAWordEndsTheInputThere) {
       {{"2"},
        "explore> ",
        "fin",
-       "fin\r\nunion-find-explore: unknown command 'fin' (type help for the commands)\r\n"
-       "summary: 2 groups of 2 nodes\r\n",
+       "fin\r\nunion-find-explore: unknown command 'fin': did you mean 'find'? (type help for "
+       "the commands)\r\nexplore> \r\nsummary: 2 groups of 2 nodes\r\n",
        2},
       {{"2"},
        "explore> ",
        "0",
-       "0\r\nunion-find-explore: input ended after node 0, the first of a pair\r\n"
-       "summary: 2 groups of 2 nodes\r\n",
+       "0\r\nunion-find-explore: expected a second node number after 0, on the same line: the "
+       "node count seems to be given twice, as an argument and on the input's first line\r\n"
+       "explore> \r\nsummary: 2 groups of 2 nodes\r\n",
        2},
       {{"2"},
        "explore> ",
        "show",
-       "show\r\nshow\r\n0\r\n1\r\nparents: 0:0 1:1\r\n\r\nsummary: 2 groups of 2 nodes\r\n",
+       "show\r\nshow\r\n0\r\n1\r\nparents: 0:0 1:1\r\n\r\nexplore> \r\n"
+       "summary: 2 groups of 2 nodes\r\n",
        0},
       {{},
        "How many nodes would you like? ",
        "1",
-       "1\r\n1 node, a group of its own\r\n0\r\nparents: 0:0\r\n\r\nsummary: 1 group of 1 node\r\n",
+       "1\r\n1 node, a group of its own\r\n0\r\nparents: 0:0\r\n\r\nexplore> \r\n"
+       "summary: 1 group of 1 node\r\n",
        0},
       // One line for each message: the count refused, then the end.
       {{},
        "How many nodes would you like? ",
        "abc",
        "abc\r\nunion-find-explore: expected a node count between 0 and 2147483647\r\n"
+       "How many nodes would you like? \r\n"
        "union-find-explore: input ended before the node count\r\n",
        1},
   };
@@ -151,6 +156,61 @@ TEST(ExploreTerminalTest, CtrlDAfterAWordEndsTheInputThere) {
     terminal.type("\x04");
     const Result result = terminal.finish();
     EXPECT_TRUE(result.out.starts_with(c.screen)) << result.out;
+    EXPECT_EQ(result.status, c.status);
+  }
+}
+
+// Lines typed one by one, each once the explorer waits, some ended by
+// Ctrl-D: the count, a pair and a command are each taken where Ctrl-D ends
+// them, and the next line is a line of its own. Where standard output is a
+// file, the line end the screen needs goes with the messages, never into
+// the file.
+TEST(ExploreTerminalTest, CtrlDEndsTheWordAndTheLineItFollows) {
+  const struct {
+    const char* name;
+    Terminal::Shows shows;
+    std::vector<std::string_view> lines;
+    std::string_view screen;  // the whole screen, or the screen of standard error and the keys
+    std::string_view out;     // standard output, when it is a pipe
+    int status;
+  } cases[] = {
+      {"a count, then a pair",
+       Terminal::Shows::everything,
+       {"3\x04", "0 1\n", "\x04"},
+       "How many nodes would you like? 3\r\n3 nodes, each a group of its own\r\n0\r\n1\r\n2\r\n"
+       "parents: 0:0 1:1 2:2\r\n\r\nexplore> 0 1\r\nunion 0 1\r\n",
+       "",
+       0},
+      {"a pair, then a command",
+       Terminal::Shows::everything,
+       {"0 1\x04", "find 1\n", "\x04"},
+       "explore> 0 1\r\nunion 0 1\r\n",
+       "",
+       0},
+      {"to a pipe, a bad pair then a pair",
+       Terminal::Shows::errors,
+       {"0 x\x04", "0 1\x04", "\x04"},
+       "0 x\r\nunion-find-explore: expected two node numbers between 0 and 2, not 'x'\r\n"
+       "0 1\r\n",
+       "explore> explore> union 0 1\n",
+       2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<std::string> arguments =
+        c.lines.front().starts_with("3") ? std::vector<std::string>{} : std::vector<std::string>{"3"};
+    Terminal terminal(c.shows, explorer(arguments, {"NO_COLOR"}));
+    for (const std::string_view keys : c.lines) {
+      ASSERT_TRUE(terminal.waitUntilReading()) << "before \"" << keys << "\"";
+      terminal.type(keys);
+    }
+    const Result result = terminal.finish();
+    const bool whole = c.shows == Terminal::Shows::everything;
+    const std::string& screen = whole ? result.out : result.screen;
+    EXPECT_NE(screen.find(c.screen), std::string::npos) << screen;
+    if (!whole) {
+      EXPECT_NE(result.out.find(c.out), std::string::npos) << result.out;
+    }
     EXPECT_EQ(result.status, c.status);
   }
 }
@@ -243,6 +303,24 @@ TEST(ExploreTerminalTest, ATerminalThatHangsUpIsAReadError) {
   const Result result = terminal.finish();
   EXPECT_EQ(result.err, "union-find-explore: cannot read standard input: Input/output error\n");
   EXPECT_EQ(result.status, 1);
+}
+
+// At a terminal with standard output on a full disk, the prompt itself is
+// lost: the exploration ends there with the message and status 1, even
+// where what is typed next would have ended it without a word.
+TEST(ExploreTerminalTest, LostOutputAtTheCountPromptIsNoSuccess) {
+  for (const char* const typed : {"quit\n", "\x04", "3\n"}) {
+    SCOPED_TRACE(typed);
+    Options options = explorer({}, {"NO_COLOR"});
+    options.outputToDevFull = true;
+    Terminal terminal(Terminal::Shows::errors, options);
+    terminal.type(typed);
+    const Result result = terminal.finish();
+    EXPECT_NE(result.screen.find("union-find-explore: cannot write to standard output\r\n"),
+              std::string::npos)
+        << result.screen;
+    EXPECT_EQ(result.status, 1);
+  }
 }
 
 }  // namespace

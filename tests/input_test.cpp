@@ -16,6 +16,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "answer_reader.h"
 #include "scratch_dir.h"
@@ -225,17 +226,23 @@ struct Peak {
   long kib = 0;
 };
 
-[[maybe_unused]] Peak runOn(const std::string& inputPath) {
+[[maybe_unused]] Peak runOn(const std::string& inputPath, std::vector<std::string> args = {}) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, inputPath.c_str(), O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  char program[] = UNION_FIND_PROGRAM;
-  char* const argv[] = {program, nullptr};
+  if (args.empty()) {
+    args = {UNION_FIND_PROGRAM};
+  }
+  std::vector<char*> argv;
+  for (std::string& arg : args) {
+    argv.push_back(arg.data());
+  }
+  argv.push_back(nullptr);
   pid_t pid = -1;
   Peak peak;
-  if (posix_spawn(&pid, program, &actions, nullptr, argv, environ) == 0) {
+  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
     int status = 0;
     rusage usage{};
     if (wait4(pid, &status, 0, &usage) == pid && WIFEXITED(status)) {
@@ -263,6 +270,41 @@ TEST(InputMemoryTest, AFiftyMegabyteNumberIsReadInNoMoreMemoryThanAShortOne) {
   EXPECT_EQ(longNumber.status, 1);
   EXPECT_LE(longNumber.kib, shortNumber.kib + 1024)
       << "peak of " << longNumber.kib << " KiB against " << shortNumber.kib << " KiB";
+#endif
+}
+
+// The explorer keeps of a word only what a message or a number needs: a
+// word of 100 MB, as a command, a node or the count, costs no more memory
+// than a short one.
+TEST(InputMemoryTest, AHundredMegabyteWordCostsTheExplorerNoMoreThanAShortOne) {
+#ifdef UNION_FIND_SANITIZE
+  GTEST_SKIP() << "AddressSanitizer's own memory hides the program's";
+#else
+  const struct {
+    const char* what;
+    std::string prefix;
+    char filler;
+    std::string suffix;
+    int status;
+  } cases[] = {
+      {"a command", "3\n", 'a', "\n0 1\n", 2},
+      {"a node", "3\n", '9', " 0\n0 1\n", 2},
+      {"the count", "", '9', "\n", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string shortPath = scratchFile("short", c.prefix + std::string(20, c.filler) + c.suffix);
+    const std::string longPath =
+        scratchFile("long", c.prefix + std::string(100'000'000, c.filler) + c.suffix);
+    const Peak shortWord = runOn(shortPath, {UNION_FIND_EXPLORER, "--quiet"});
+    const Peak longWord = runOn(longPath, {UNION_FIND_EXPLORER, "--quiet"});
+    std::remove(shortPath.c_str());
+    std::remove(longPath.c_str());
+    EXPECT_EQ(shortWord.status, c.status);
+    EXPECT_EQ(longWord.status, c.status);
+    EXPECT_LE(longWord.kib, shortWord.kib + 1024)
+        << "peak of " << longWord.kib << " KiB against " << shortWord.kib << " KiB";
+  }
 #endif
 }
 

@@ -104,7 +104,11 @@ pid_t spawn(int in, int out, int err, const Options& options) {
     } else {
       dup2(in, 0);
     }
-    dup2(out, 1);
+    if (out < 0) {
+      close(1);
+    } else {
+      dup2(out, 1);
+    }
     dup2(err, 2);
     softLimit(RLIMIT_AS, options.addressSpaceLimit);
     softLimit(RLIMIT_DATA, options.dataSizeLimit);
@@ -204,13 +208,15 @@ Result run(std::string_view input, const Options& options) {
   Pipe out = makePipe();
   Pipe err = makePipe();
   int outTarget = out.write;
-  if (options.outputToDevFull || options.outputDiscarded) {
+  if (options.closeOutput) {
+    outTarget = -1;
+  } else if (options.outputToDevFull || options.outputDiscarded) {
     outTarget = open(options.outputDiscarded ? "/dev/null" : "/dev/full", O_WRONLY | O_CLOEXEC);
   } else if (options.outputFileLimit) {
     // An unnamed file, read back once the program has ended.
     outTarget = open(scratchDir().c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
   }
-  if (outTarget < 0) {
+  if (outTarget < 0 && !options.closeOutput) {
     fail("open the program's standard output");
   }
   if (options.nonBlockingInput) {
@@ -235,7 +241,7 @@ Result run(std::string_view input, const Options& options) {
   close(in.read);
   close(out.write);
   close(err.write);
-  if (outTarget != out.write && !options.outputFileLimit) {
+  if (outTarget != out.write && outTarget >= 0 && !options.outputFileLimit) {
     close(outTarget);
   }
   if (options.outputUnread) {
@@ -377,6 +383,9 @@ Terminal::Terminal(Shows shows, const Options& options) {
   Pipe out{};
   if (shows == Shows::everything) {
     output_ = terminal_;
+  } else if (options.outputToDevFull) {
+    // Nothing is read from it: output_ stays -1.
+    out.write = open("/dev/full", O_WRONLY | O_CLOEXEC);
   } else {
     out = makePipe();
     output_ = out.read;

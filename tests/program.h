@@ -35,8 +35,10 @@ struct Options {
   std::vector<std::string> arguments{};    // given to the program after its name
   std::vector<std::string> environment{};  // "NAME=value" sets a variable, "NAME" removes it
   bool closeInput = false;                 // start with standard input closed, not a pipe
+  bool closeOutput = false;                // start with standard output closed, not a pipe
   std::string inputPath{};                 // open this as standard input, not a pipe
-  bool outputToDevFull = false;            // send standard output to /dev/full
+  bool outputToDevFull = false;            // send standard output to /dev/full (a Terminal's too,
+                                           // unless it shows everything)
   bool outputUnread = false;               // close the reading end of standard output
   bool outputDiscarded = false;            // send standard output to /dev/null
   // Soft limits in bytes, as `ulimit -v`, `ulimit -d` and `ulimit -s` set

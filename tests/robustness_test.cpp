@@ -237,7 +237,11 @@ TEST(RobustnessTest, ATerminalThatHangsUpIsAReadError) {
     std::string_view shown;  // on standard output after the count prompt
   } cases[] = {
       {"at the node count", "", ""},
-      {"after a part of the node count", "3\x04", ""},
+      // Ctrl-D ends the count it follows: the dialogue goes on to the pairs.
+      {"after a node count ended by Ctrl-D", "3\x04",
+       "UnionFind constructor: Creating 3 nodes \n"
+       "printGroups(id:size): 0:1, 1:1, 2:1, \n"
+       "What nodes two would you like to unify (between 0 & 2) ? "},
       {"in the middle of the dialogue", "3\n",
        "UnionFind constructor: Creating 3 nodes \n"
        "printGroups(id:size): 0:1, 1:1, 2:1, \n"

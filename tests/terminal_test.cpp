@@ -82,9 +82,9 @@ union-find: input ended before all nodes were joined (3 groups remain)
      "",
      1},
 
-    {"RefusedCountEndedByCtrlDTwice",
+    {"RefusedCountEndedByCtrlD",
      Shows::everything,
-     {"-4\x04", kCtrlD},
+     {"-4\x04"},
      R"(Union Find
 How many nodes would you like? -4
 union-find: node count -4 is not between 0 and 2147483647
@@ -93,9 +93,9 @@ union-find: node count -4 is not between 0 and 2147483647
      "",
      1},
 
-    {"CountBeyond32BitsEndedByCtrlDTwice",
+    {"CountBeyond32BitsEndedByCtrlD",
      Shows::everything,
-     {"99999999999\x04", kCtrlD},
+     {"99999999999\x04"},
      R"(Union Find
 How many nodes would you like? 99999999999
 union-find: node count is beyond the range 0 to 2147483647
@@ -194,11 +194,12 @@ union-find: input ended before all nodes were joined (2 groups remain)
      "",
      1},
 
-    // The second pair was typed on the line of the first: its prompt does
-    // not wait for it, but for the key that ends its last number.
+    // The second pair was typed on the line of the first, which Ctrl-D
+    // ended: that ends its last number too, so its prompt does not wait,
+    // and the answer follows the prompt as one typed ahead does.
     {"TwoPairsOnALineEndedByCtrlD",
      Shows::everything,
-     {"3\n", "0 1 1 2\x04", kCtrlD},
+     {"3\n", "0 1 1 2\x04"},
      R"(Union Find
 How many nodes would you like? 3
 UnionFind constructor: Creating 3 nodes 
@@ -206,11 +207,67 @@ printGroups(id:size): 0:1, 1:1, 2:1,
 What nodes two would you like to unify (between 0 & 2) ? 0 1 1 2
 Unifying 0 with 1...
 printGroups(id:size): 0:2, 2:1, 
-What nodes two would you like to unify (between 0 & 2) ? 
+What nodes two would you like to unify (between 0 & 2) ? Unifying 1 with 2...
+Done - all groups have nodes are part of the same group
+)",
+     "",
+     "",
+     0},
+
+    // Ctrl-D ends the number it follows: the count is 3, not 30, and the
+    // pair typed next is a line of its own.
+    {"CountEndedByCtrlDThenPairs",
+     Shows::everything,
+     {"3\x04", "0 1\n", "1 2\n"},
+     R"(Union Find
+How many nodes would you like? 3
+UnionFind constructor: Creating 3 nodes 
+printGroups(id:size): 0:1, 1:1, 2:1, 
+What nodes two would you like to unify (between 0 & 2) ? 0 1
+Unifying 0 with 1...
+printGroups(id:size): 0:2, 2:1, 
+What nodes two would you like to unify (between 0 & 2) ? 1 2
 Unifying 1 with 2...
 Done - all groups have nodes are part of the same group
 )",
      "",
+     "",
+     0},
+
+    // A pair ended by Ctrl-D is merged at once: the next line does not run
+    // on into its second node ("11").
+    {"PairEndedByCtrlDThenAPair",
+     Shows::everything,
+     {"3\n", "0 1\x04", "1 2\n"},
+     R"(Union Find
+How many nodes would you like? 3
+UnionFind constructor: Creating 3 nodes 
+printGroups(id:size): 0:1, 1:1, 2:1, 
+What nodes two would you like to unify (between 0 & 2) ? 0 1
+Unifying 0 with 1...
+printGroups(id:size): 0:2, 2:1, 
+What nodes two would you like to unify (between 0 & 2) ? 1 2
+Unifying 1 with 2...
+Done - all groups have nodes are part of the same group
+)",
+     "",
+     "",
+     0},
+
+    // The same, with standard output a file: the line end after Ctrl-D is
+    // the screen's, and goes to standard error, which shows on it.
+    {"ToAFileCountEndedByCtrlDThenPairs",
+     Shows::errors,
+     {"3\x04", "0 1\n", "1 2\n"},
+     "3\n0 1\n1 2\n",
+     R"(Union Find
+How many nodes would you like? UnionFind constructor: Creating 3 nodes 
+printGroups(id:size): 0:1, 1:1, 2:1, 
+What nodes two would you like to unify (between 0 & 2) ? Unifying 0 with 1...
+printGroups(id:size): 0:2, 2:1, 
+What nodes two would you like to unify (between 0 & 2) ? Unifying 1 with 2...
+Done - all groups have nodes are part of the same group
+)",
      "",
      0},
 
@@ -234,8 +291,9 @@ Done - all groups have nodes are part of the same group
      "",
      0},
 
-    // A sign before the digits is part of the number: Ctrl-D after "+2"
-    // does not end it, the Enter after it does.
+    // A sign before the digits is part of the number, and Ctrl-D after
+    // "+2" ends it: the Enter typed after it is an empty line at the next
+    // prompt, which waits on.
     {"SignedCountEndedByCtrlDThenEnter",
      Shows::everything,
      {"+2\x04", "\n", "0 1\n"},
@@ -243,7 +301,8 @@ Done - all groups have nodes are part of the same group
 How many nodes would you like? +2
 UnionFind constructor: Creating 2 nodes 
 printGroups(id:size): 0:1, 1:1, 
-What nodes two would you like to unify (between 0 & 1) ? 0 1
+What nodes two would you like to unify (between 0 & 1) ? 
+0 1
 Unifying 0 with 1...
 Done - all groups have nodes are part of the same group
 )",
@@ -336,9 +395,9 @@ Done - all groups have nodes are part of the same group
      "",
      0},
 
-    {"ToAFileRefusedCountEndedByCtrlDTwice",
+    {"ToAFileRefusedCountEndedByCtrlD",
      Shows::errors,
-     {"-4\x04", kCtrlD},
+     {"-4\x04"},
      R"(-4
 union-find: node count -4 is not between 0 and 2147483647
 )",
