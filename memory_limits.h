@@ -67,6 +67,14 @@ constexpr Bytes chargeForNodes(std::int64_t n, Bytes extraPerNode = 0) {
   return n < 2 ? 0 : chargeFor((2 * sizeof(int) + extraPerNode) * static_cast<Bytes>(n));
 }
 
+// What growing by `bytes` after the check is charged: the bytes and their
+// page tables, what the program was promised by the check and has not yet
+// taken (keptBack: growth must not eat into it), and a quarter mebibyte for
+// the kernel's per-CPU batches of charged pages.
+constexpr Bytes chargeForGrowth(Bytes bytes, Bytes keptBack = 0) {
+  return bytes + bytes / 512 + keptBack + (Bytes{1} << 18);
+}
+
 // The soft limits that the kernel enforces (not the hard ones, which only
 // bound how far the soft ones may be raised); unlimited where none is set.
 struct ProcessLimits {

@@ -3,6 +3,8 @@
 #include "observed_forest.h"
 
 #include <algorithm>
+#include <bit>
+#include <new>
 #include <cstdlib>
 #include <iostream>
 #include <streambuf>
@@ -15,21 +17,83 @@ namespace union_find_explore {
 
 // ---- The log ----
 
-void OperationLog::push(Operation op) {
-  packed_.push_back((static_cast<std::uint64_t>(op.kind) << 62) |
-                    (static_cast<std::uint64_t>(op.a) << 31) | static_cast<std::uint64_t>(op.b));
+std::size_t OperationLog::blockSize(std::size_t block) {
+  return std::size_t{1} << (kFirstShift + std::min<std::size_t>(block, kDoublings));
+}
+
+// The index of a block's first operation.
+std::size_t OperationLog::blockStart(std::size_t block) {
+  const std::size_t first = std::size_t{1} << kFirstShift;
+  if (block <= kDoublings) {
+    return first * ((std::size_t{1} << block) - 1);
+  }
+  return first * ((std::size_t{1} << (kDoublings + 1)) - 1) + (block - kDoublings - 1) * blockSize(block);
+}
+
+std::size_t OperationLog::size() const {
+  if (blocks_.empty()) {
+    return 0;
+  }
+  const std::size_t last = blocks_.size() - 1;
+  return blockStart(last) + static_cast<std::size_t>(at_ - blocks_[last].get());
 }
 
 Operation OperationLog::operator[](std::size_t i) const {
+  const std::size_t first = std::size_t{1} << kFirstShift;
+  const std::size_t doubled = first * ((std::size_t{1} << (kDoublings + 1)) - 1);
+  std::size_t block = 0;
+  if (i < doubled) {
+    block = static_cast<std::size_t>(std::bit_width(i / first + 1)) - 1;
+  } else {
+    block = kDoublings + 1 + (i - doubled) / blockSize(kDoublings);
+  }
   constexpr std::uint64_t node = (std::uint64_t{1} << 31) - 1;
-  const std::uint64_t op = packed_[i];
+  const std::uint64_t op = blocks_[block][i - blockStart(block)];
   return {static_cast<Kind>(op >> 62), static_cast<int>((op >> 31) & node),
           static_cast<int>(op & node)};
 }
 
+bool OperationLog::grow() {
+  if (stopped_) {
+    return false;
+  }
+  const std::size_t operations = blockSize(blocks_.size());
+  if (mayGrow_ && !mayGrow_(operations * sizeof(std::uint64_t))) {
+    stopped_ = true;
+    return false;
+  }
+  try {
+    blocks_.reserve(blocks_.size() + 1);
+    blocks_.emplace_back(new std::uint64_t[operations]);
+  } catch (const std::bad_alloc&) {
+    stopped_ = true;
+    return false;
+  }
+  at_ = blocks_.back().get();
+  end_ = at_ + operations;
+  return true;
+}
+
+void OperationLog::release() {
+  blocks_.clear();
+  blocks_.shrink_to_fit();
+  at_ = end_ = nullptr;
+  stopped_ = true;
+}
+
 // ---- The forest ----
 
-ObservedForest::ObservedForest(int n, BrokenCheck broken) : n_(n), broken_(std::move(broken)) {
+ObservedForest::ObservedForest(int n, BrokenCheck broken, bool watchEach, MayGrow mayGrow)
+    : n_(n),
+      mayGrow_(std::move(mayGrow)),
+      // The log asks for its blocks with the child links still to come
+      // kept back: a drawing may yet need them.
+      log_([this](std::uint64_t bytes) {
+        const std::uint64_t keptBack =
+            watched() ? 0 : static_cast<std::uint64_t>(n_) * sizeof(ChildLinks);
+        return !mayGrow_ || mayGrow_(bytes + keptBack);
+      }),
+      broken_(std::move(broken)) {
   // The class announces its nodes on standard output: the explorer speaks for it.
   DiscardedOutput nowhere;
   std::streambuf* const saved = std::cout.rdbuf(&nowhere);
@@ -42,7 +106,9 @@ ObservedForest::ObservedForest(int n, BrokenCheck broken) : n_(n), broken_(std::
   std::cout.rdbuf(saved);
   parents_ = uf_->parents.get();
   sizes_ = uf_->groupSize.get();
-  childLinks_ = std::make_unique<ChildLinks[]>(static_cast<std::size_t>(n));
+  if (watchEach) {
+    childLinks_ = std::make_unique<ChildLinks[]>(static_cast<std::size_t>(n));
+  }
 }
 
 ObservedForest::~ObservedForest() = default;
@@ -51,8 +117,15 @@ int ObservedForest::groupCount() const { return uf_->groupCount; }
 int ObservedForest::getParentCount() const { return uf_->getParentCount; }
 int ObservedForest::compareCount() const { return uf_->compareCount; }
 
+// The summary's counters are kept apart: a log that has stopped stops
+// nothing else.
+void ObservedForest::log(Operation op) {
+  ++counters_.operations;
+  log_.push(op);
+}
+
 const UnionReport& ObservedForest::unite(int a, int b) {
-  log_.push({Kind::unite, a, b});
+  log({Kind::unite, a, b});
   UnionReport& report = union_;
   report.under = -1;
   report.a = a;
@@ -79,7 +152,7 @@ const UnionReport& ObservedForest::unite(int a, int b) {
 }
 
 const FindReport& ObservedForest::find(int a) {
-  log_.push({Kind::find, a, 0});
+  log({Kind::find, a, 0});
   FindReport& report = find_;
   report.a = a;
   walk(a, report.lookup, nullptr);
@@ -96,7 +169,7 @@ const FindReport& ObservedForest::find(int a) {
 }
 
 const ConnectedReport& ObservedForest::connected(int a, int b) {
-  log_.push({Kind::connected, a, b});
+  log({Kind::connected, a, b});
   ConnectedReport& report = connected_;
   report.a = a;
   report.b = b;
@@ -125,6 +198,200 @@ int ObservedForest::rootOf(int x) const {
     x = parents_[x];
   }
   return x;
+}
+
+// ---- Unwatched ----
+
+// The class's own figures, taken around a batch, give the summary's: the
+// links it followed (a batch follows far fewer than 2^32, so the wrapping
+// counter's difference is exact), and one merge for each group fewer.
+void ObservedForest::countQuietly(unsigned linksBefore, int groupsBefore, std::uint64_t unions) {
+  counters_.links += static_cast<unsigned>(uf_->getParentCount) - linksBefore;
+  const auto merges = static_cast<std::uint64_t>(groupsBefore - uf_->groupCount);
+  counters_.merges += merges;
+  counters_.redundant += unions - merges;
+  unwatchedOps_ = true;
+}
+
+void ObservedForest::uniteQuietly(const int* pairs, std::size_t count) {
+  if (watched()) {
+    for (std::size_t i = 0; i < count; ++i) {
+      unite(pairs[2 * i], pairs[2 * i + 1]);
+    }
+    return;
+  }
+  // On a structure far larger than the cache each lookup starts with a
+  // miss; asked for this far ahead, the misses of several pairs overlap.
+  constexpr std::size_t kAhead = 8;
+  const unsigned linksBefore = static_cast<unsigned>(uf_->getParentCount);
+  const int groupsBefore = uf_->groupCount;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i + kAhead < count) {
+      __builtin_prefetch(&parents_[pairs[2 * (i + kAhead)]]);
+      __builtin_prefetch(&parents_[pairs[2 * (i + kAhead) + 1]]);
+    }
+    log({Kind::unite, pairs[2 * i], pairs[2 * i + 1]});
+    uf_->unify(pairs[2 * i], pairs[2 * i + 1]);
+  }
+  counters_.finds += 2 * count;
+  countQuietly(linksBefore, groupsBefore, count);
+}
+
+void ObservedForest::findQuietly(int a) {
+  if (watched()) {
+    find(a);
+    return;
+  }
+  log({Kind::find, a, 0});
+  const unsigned linksBefore = static_cast<unsigned>(uf_->getParentCount);
+  uf_->getGroup(a);
+  counters_.finds += 1;
+  countQuietly(linksBefore, uf_->groupCount, 0);
+}
+
+void ObservedForest::connectedQuietly(int a, int b) {
+  if (watched()) {
+    connected(a, b);
+    return;
+  }
+  log({Kind::connected, a, b});
+  const unsigned linksBefore = static_cast<unsigned>(uf_->getParentCount);
+  uf_->isConnected(a, b);
+  counters_.finds += 2;
+  countQuietly(linksBefore, uf_->groupCount, 0);
+}
+
+ObservedForest::Watch ObservedForest::watch() {
+  if (watched()) {
+    return Watch::asWatched;
+  }
+  const auto nodes = static_cast<std::size_t>(n_);
+  if (mayGrow_ && !mayGrow_(nodes * sizeof(ChildLinks))) {
+    return Watch::noMemory;
+  }
+  try {
+    childLinks_.reset(new ChildLinks[nodes]);
+  } catch (const std::bad_alloc&) {
+    return Watch::noMemory;
+  }
+  checkArrays();
+  if (!log_.stopped() && replayIntoChildLinks()) {
+    return Watch::asWatched;
+  }
+  linkInNodeOrder();
+  return Watch::inNodeOrder;
+}
+
+// The log replayed from the start on a forest of its own, built as the
+// class builds (by size, a tie keeping the first root, with full path
+// compression), moving each child as a watched operation would have: the
+// first lookup's re-pointed nodes from the bottom up, then the second's,
+// then the root that went under. False when the replay's two arrays
+// cannot be had.
+bool ObservedForest::replayIntoChildLinks() {
+  const auto nodes = static_cast<std::size_t>(n_);
+  if (mayGrow_ && !mayGrow_(2 * nodes * sizeof(int))) {
+    return false;
+  }
+  std::unique_ptr<int[]> parent;
+  std::unique_ptr<int[]> size;
+  try {
+    parent.reset(new int[nodes]);
+    size.reset(new int[nodes]);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  for (int x = 0; x < n_; ++x) {
+    parent[x] = x;
+    size[x] = 1;
+  }
+  std::uint64_t links = 0;
+  std::uint64_t finds = 0;
+  const auto lookup = [&](int a) {
+    ++finds;
+    int root = a;
+    while (parent[root] != root) {
+      root = parent[root];
+      ++links;
+    }
+    for (int x = a; parent[x] != root;) {
+      const int next = parent[x];
+      unlinkChild(x, next);
+      appendChild(x, root);
+      parent[x] = root;
+      x = next;
+    }
+    return root;
+  };
+  for (std::size_t i = 0; i < log_.size(); ++i) {
+    const Operation op = log_[i];
+    if (op.kind == Kind::find) {
+      lookup(op.a);
+      continue;
+    }
+    const int rootA = lookup(op.a);
+    const int rootB = lookup(op.b);
+    if (op.kind == Kind::connected || rootA == rootB) {
+      continue;
+    }
+    const bool aUnder = size[rootA] < size[rootB];
+    const int root = aUnder ? rootB : rootA;
+    const int under = aUnder ? rootA : rootB;
+    parent[under] = root;
+    size[root] += size[under];
+    size[under] = 0;
+    appendChild(under, root);
+  }
+  if (links != counters_.links || finds != counters_.finds) {
+    broken("internal check failed: replaying the log follows " + std::to_string(links) +
+           " links in " + std::to_string(finds) + " finds, the class " +
+           std::to_string(counters_.links) + " in " + std::to_string(counters_.finds));
+  }
+  for (int x = 0; x < n_; ++x) {
+    if (parent[x] != parents_[x] || size[x] != sizes_[x]) {
+      broken("internal check failed: replaying the log gives node " + std::to_string(x) +
+             " parent " + std::to_string(parent[x]) + " and size " + std::to_string(size[x]) +
+             ", the class " + std::to_string(parents_[x]) + " and " + std::to_string(sizes_[x]));
+    }
+  }
+  return true;
+}
+
+// The children of each node in node order: all that the class's arrays
+// say, once the log no longer says in which order they joined.
+void ObservedForest::linkInNodeOrder() {
+  for (int x = 0; x < n_; ++x) {
+    childLinks_[x] = ChildLinks{};
+  }
+  for (int x = 0; x < n_; ++x) {
+    if (parents_[x] != x) {
+      appendChild(x, parents_[x]);
+    }
+  }
+}
+
+void ObservedForest::checkArrays() const {
+  if (!unwatchedOps_) {
+    return;
+  }
+  std::uint64_t roots = 0;
+  std::uint64_t total = 0;
+  for (int x = 0; x < n_; ++x) {
+    const bool root = parents_[x] == x;
+    if (parents_[x] < 0 || parents_[x] >= n_ || (root ? sizes_[x] < 1 : sizes_[x] != 0)) {
+      broken("internal check failed: node " + std::to_string(x) + " has parent " +
+             std::to_string(parents_[x]) + " and size " + std::to_string(sizes_[x]));
+    }
+    roots += root ? 1 : 0;
+    total += static_cast<std::uint64_t>(sizes_[x]);
+  }
+  const auto groups = static_cast<std::uint64_t>(uf_->groupCount);
+  if (roots != groups || total != static_cast<std::uint64_t>(n_) ||
+      counters_.merges != static_cast<std::uint64_t>(n_) - groups) {
+    broken("internal check failed: " + std::to_string(roots) + " roots of groups adding up to " +
+           std::to_string(total) + " nodes after " + std::to_string(counters_.merges) +
+           " merges, the class counts " + std::to_string(groups) + " groups");
+  }
 }
 
 // ---- Watching the class ----

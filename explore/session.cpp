@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "memory_limits.h"
+#include "plain_pairs.h"
 #include "views.h"
 
 namespace union_find_explore {
@@ -20,7 +21,8 @@ namespace {
 // Bytes per node beyond the class's two arrays: the child lists (four ints)
 // and the scratch of `compare` and the summary (a baseline's parents and
 // sizes, and a depth per node).
-constexpr std::uint64_t kExplorerBytesPerNode = 4 * sizeof(int) + 3 * sizeof(int);
+constexpr std::uint64_t kComparerBytesPerNode = 3 * sizeof(int);
+constexpr std::uint64_t kExplorerBytesPerNode = 4 * sizeof(int) + kComparerBytesPerNode;
 
 constexpr std::string_view kPrompt = "explore> ";
 constexpr std::string_view kCountPrompt = "How many nodes would you like? ";
@@ -41,6 +43,7 @@ constexpr std::string_view kCommands =
 Session::Session(Settings settings, std::istream& in, std::ostream& out, std::ostream& err,
                  const Surroundings& surroundings)
     : settings_(std::move(settings)),
+      input_(in.rdbuf()),
       reader_(in.rdbuf()),
       out_(out),
       err_(err),
@@ -262,7 +265,8 @@ bool Session::build() {
   }
   try {
     forest_ = std::make_unique<ObservedForest>(
-        n_, [this](const std::string& message) { complain(message); });
+        n_, [this](const std::string& message) { complain(message); }, !settings_.quiet,
+        [this](std::uint64_t bytes) { return mayGrow(bytes); });
     comparer_ = std::make_unique<Comparer>(n_);
   } catch (const std::bad_alloc&) {
     forest_.reset();
@@ -282,6 +286,9 @@ bool Session::build() {
 void Session::explore() {
   std::string word;
   while (!failed_) {
+    if (settings_.quiet && !surroundings_.inputIsTerminal && !pending_ && input_ != nullptr) {
+      readPlainPairs();
+    }
     prompt(kPrompt);
     if (!nextWord(word)) {
       if (reader_.ended()) {
@@ -437,40 +444,61 @@ bool Session::command(const std::string& name) {
 // ---- The operations, and what is shown of them ----
 
 void Session::unite(int a, int b) {
-  const UnionReport& report = forest_->unite(a, b);
-  if (!settings_.quiet) {
-    drawUnion(text_, *forest_, report, colorMarks_);
-    writeOut();
+  if (settings_.quiet) {
+    const int pair[] = {a, b};
+    forest_->uniteQuietly(pair, 1);
+    return;
   }
+  const UnionReport& report = forest_->unite(a, b);
+  drawUnion(text_, *forest_, report, colorMarks_);
+  writeOut();
 }
 
 void Session::find(int a) {
-  const FindReport& report = forest_->find(a);
-  if (!settings_.quiet) {
-    drawFind(text_, *forest_, report, colorMarks_);
-    writeOut();
+  if (settings_.quiet) {
+    forest_->findQuietly(a);
+    return;
   }
+  const FindReport& report = forest_->find(a);
+  drawFind(text_, *forest_, report, colorMarks_);
+  writeOut();
 }
 
 void Session::connected(int a, int b) {
-  const ConnectedReport& report = forest_->connected(a, b);
-  if (!settings_.quiet) {
-    drawConnected(text_, *forest_, report, colorMarks_);
-    writeOut();
+  if (settings_.quiet) {
+    forest_->connectedQuietly(a, b);
+    return;
   }
+  const ConnectedReport& report = forest_->connected(a, b);
+  drawConnected(text_, *forest_, report, colorMarks_);
+  writeOut();
 }
 
 void Session::show() {
+  if (!watchForest()) {
+    return;
+  }
   drawShow(text_, *forest_, colorMarks_);
   writeOut();
 }
 
 void Session::compare() {
+  const OperationLog& log = forest_->log();
+  if (log.stopped()) {
+    text_ += "compare: the log kept only the first " + std::to_string(log.size()) + " of " +
+             std::to_string(forest_->counters().operations) +
+             " operations, as memory ran short for more: the rows before the class's replay "
+             "only those\n";
+  }
   drawComparison(text_, comparer_->compare(*forest_));
   writeOut();
 }
 
 void Session::summary() {
+  // What a quiet run did not check operation by operation is checked here,
+  // and the log, which nothing reads any more, makes room for the summary's.
+  forest_->checkArrays();
+  forest_->releaseLog();
   drawSummary(text_, *forest_, n_ > 0 ? comparer_->tallest(*forest_) : Tallest{});
 }
 
@@ -481,6 +509,59 @@ bool Session::writeDotFile() {
     return false;
   }
   return true;
+}
+
+// ---- The quiet run, and memory that grows ----
+
+// The lines that are plain pairs go to the forest in batches, read by hand;
+// the first line of any other form is left to the words.
+void Session::readPlainPairs() {
+  constexpr std::size_t kBatch = 4096;
+  if (!batch_) {
+    batch_ = std::make_unique<int[]>(2 * kBatch);
+  }
+  while (const std::size_t count = union_find_explore::readPlainPairs(*input_, n_, batch_.get(), kBatch)) {
+    forest_->uniteQuietly(batch_.get(), count);
+  }
+}
+
+// The forest is watched before anything of it is drawn; false, with the
+// message given, when the child links that needs cannot be had.
+bool Session::watchForest() {
+  refusedNeeded_ = 0;
+  switch (forest_->watch()) {
+    case ObservedForest::Watch::asWatched:
+      return true;
+    case ObservedForest::Watch::inNodeOrder:
+      text_ += "(children are drawn in node order, not in the order they joined: the log of "
+               "operations that would say it was cut short when memory ran short)\n";
+      return true;
+    case ObservedForest::Watch::noMemory:
+      break;
+  }
+  if (refusedNeeded_ > 0) {
+    complain("cannot allocate storage to draw the forest (", refusedNeeded_, " bytes needed, ",
+             refusedAvailable_, " available)");
+  } else {
+    complain("cannot allocate storage to draw the forest");
+  }
+  failed_ = true;
+  status_ = 1;
+  return false;
+}
+
+// Whether the forest may take bytes more, with what the check before the
+// nodes promised compare's scratch kept back for it.
+bool Session::mayGrow(std::uint64_t bytes) {
+  const std::uint64_t keptBack = n_ < 2 ? 0 : kComparerBytesPerNode * static_cast<std::uint64_t>(n_);
+  const std::uint64_t needed = memory_limits::chargeForGrowth(bytes, keptBack);
+  const std::uint64_t available = memory_limits::availableMemory(surroundings_.kernelRoot);
+  if (needed <= available) {
+    return true;
+  }
+  refusedNeeded_ = needed;
+  refusedAvailable_ = available;
+  return false;
 }
 
 }  // namespace union_find_explore

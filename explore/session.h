@@ -3,6 +3,7 @@
 // the views draw what it reports, and keeps the messages and the status.
 #pragma once
 
+#include <cstdint>
 #include <istream>
 #include <memory>
 #include <optional>
@@ -60,7 +61,13 @@ class Session {
   void summary();
   bool writeDotFile();
 
+  // The quiet run, and memory that grows.
+  void readPlainPairs();
+  bool watchForest();
+  bool mayGrow(std::uint64_t bytes);
+
   Settings settings_;
+  std::streambuf* input_;  // the input, which reader_ splits into words
   Reader reader_;
   std::ostream& out_;
   std::ostream& err_;
@@ -81,6 +88,11 @@ class Session {
   std::string pendingWord_;  // as it was written
 
   std::string text_;  // what the current step shows, written at its end
+
+  std::unique_ptr<int[]> batch_;        // the plain pairs of a quiet run, read ahead
+  std::uint64_t refusedNeeded_ = 0;     // the memory check's last refusal: what was asked
+  std::uint64_t refusedAvailable_ = 0;  // and what it found
+
 };
 
 }  // namespace union_find_explore
