@@ -485,10 +485,10 @@ void Session::show() {
 void Session::compare() {
   const OperationLog& log = forest_->log();
   if (log.stopped()) {
-    text_ += "compare: the log kept only the first " + std::to_string(log.size()) + " of " +
+    text_ += "compare: the log holds only the first " + std::to_string(log.size()) + " of " +
              std::to_string(forest_->counters().operations) +
-             " operations, as memory ran short for more: the rows before the class's replay "
-             "only those\n";
+             " operations (memory ran short for more), so the baselines replay only those; "
+             "the class's row counts all\n";
   }
   drawComparison(text_, comparer_->compare(*forest_));
   writeOut();
@@ -533,8 +533,8 @@ bool Session::watchForest() {
     case ObservedForest::Watch::asWatched:
       return true;
     case ObservedForest::Watch::inNodeOrder:
-      text_ += "(children are drawn in node order, not in the order they joined: the log of "
-               "operations that would say it was cut short when memory ran short)\n";
+      text_ += "(children are drawn in node order, not in the order they joined: memory ran "
+               "short for the log of operations that says it)\n";
       return true;
     case ObservedForest::Watch::noMemory:
       break;
