@@ -4,9 +4,9 @@
 
 #include <algorithm>
 #include <bit>
-#include <new>
 #include <cstdlib>
 #include <iostream>
+#include <new>
 #include <streambuf>
 #include <utility>
 
@@ -27,7 +27,8 @@ std::size_t OperationLog::blockStart(std::size_t block) {
   if (block <= kDoublings) {
     return first * ((std::size_t{1} << block) - 1);
   }
-  return first * ((std::size_t{1} << (kDoublings + 1)) - 1) + (block - kDoublings - 1) * blockSize(block);
+  return first * ((std::size_t{1} << (kDoublings + 1)) - 1) +
+         (block - kDoublings - 1) * blockSize(block);
 }
 
 std::size_t OperationLog::size() const {

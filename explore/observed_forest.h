@@ -73,10 +73,10 @@ struct ConnectedReport {
 // they never depend on it.
 struct Counters {
   std::uint64_t operations = 0;  // unions, finds and connecteds made, logged or not
-  std::uint64_t finds = 0;      // lookups made, two per union and connected
-  std::uint64_t links = 0;      // links those lookups followed
-  std::uint64_t merges = 0;     // unions that merged two groups
-  std::uint64_t redundant = 0;  // unions of two nodes already in one group
+  std::uint64_t finds = 0;       // lookups made, two per union and connected
+  std::uint64_t links = 0;       // links those lookups followed
+  std::uint64_t merges = 0;      // unions that merged two groups
+  std::uint64_t redundant = 0;   // unions of two nodes already in one group
 };
 
 // The operations that change the forest, in the order they were made, as
@@ -124,13 +124,14 @@ class OperationLog {
   void release();
 
  private:
-  static constexpr int kFirstShift = 9;   // the first block: 2^9 operations, 4 KiB
-  static constexpr int kDoublings = 8;    // then twice as many, up to 2^17, 1 MiB
+  static constexpr int kFirstShift = 9;  // the first block: 2^9 operations, 4 KiB
+  static constexpr int kDoublings = 8;   // then twice as many, up to 2^17, 1 MiB
   bool grow();
   static std::size_t blockSize(std::size_t block);
   static std::size_t blockStart(std::size_t block);
 
-  std::vector<std::unique_ptr<std::uint64_t[]>> blocks_;  // the kind in the top two bits, then a and b in 31 each
+  // Each operation is the kind in the top two bits, then a and b in 31 each.
+  std::vector<std::unique_ptr<std::uint64_t[]>> blocks_;
   std::uint64_t* at_ = nullptr;   // where the next operation goes in the last block
   std::uint64_t* end_ = nullptr;  // the end of the last block
   bool stopped_ = false;

@@ -520,7 +520,8 @@ void Session::readPlainPairs() {
   if (!batch_) {
     batch_ = std::make_unique<int[]>(2 * kBatch);
   }
-  while (const std::size_t count = union_find_explore::readPlainPairs(*input_, n_, batch_.get(), kBatch)) {
+  while (const std::size_t count =
+             union_find_explore::readPlainPairs(*input_, n_, batch_.get(), kBatch)) {
     forest_->uniteQuietly(batch_.get(), count);
   }
 }
@@ -533,8 +534,9 @@ bool Session::watchForest() {
     case ObservedForest::Watch::asWatched:
       return true;
     case ObservedForest::Watch::inNodeOrder:
-      text_ += "(children are drawn in node order, not in the order they joined: memory ran "
-               "short for the log of operations that says it)\n";
+      text_ +=
+          "(children are drawn in node order, not in the order they joined: memory ran "
+          "short for the log of operations that says it)\n";
       return true;
     case ObservedForest::Watch::noMemory:
       break;
@@ -553,7 +555,8 @@ bool Session::watchForest() {
 // Whether the forest may take bytes more, with what the check before the
 // nodes promised compare's scratch kept back for it.
 bool Session::mayGrow(std::uint64_t bytes) {
-  const std::uint64_t keptBack = n_ < 2 ? 0 : kComparerBytesPerNode * static_cast<std::uint64_t>(n_);
+  const std::uint64_t keptBack =
+      n_ < 2 ? 0 : kComparerBytesPerNode * static_cast<std::uint64_t>(n_);
   const std::uint64_t needed = memory_limits::chargeForGrowth(bytes, keptBack);
   const std::uint64_t available = memory_limits::availableMemory(surroundings_.kernelRoot);
   if (needed <= available) {

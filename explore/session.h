@@ -92,7 +92,6 @@ class Session {
   std::unique_ptr<int[]> batch_;        // the plain pairs of a quiet run, read ahead
   std::uint64_t refusedNeeded_ = 0;     // the memory check's last refusal: what was asked
   std::uint64_t refusedAvailable_ = 0;  // and what it found
-
 };
 
 }  // namespace union_find_explore

@@ -65,10 +65,11 @@ std::string cutComparison(long long kept, std::uint64_t operations, std::uint64_
          std::to_string(operations) +
          " operations (memory ran short for more), so the baselines replay only those; the "
          "class's row counts all\n"
-         "compare: " + std::to_string(kept) + " operations replayed, " + std::to_string(finds) +
-         " finds\n" + "                    links followed  tallest tree\n" +
-         row("neither", replayed, 1) + row("size only", replayed, 1) +
-         row("compression only", replayed, 1) + row("both (the class)", links, 1) + "\n";
+         "compare: " +
+         std::to_string(kept) + " operations replayed, " + std::to_string(finds) + " finds\n" +
+         "                    links followed  tallest tree\n" + row("neither", replayed, 1) +
+         row("size only", replayed, 1) + row("compression only", replayed, 1) +
+         row("both (the class)", links, 1) + "\n";
 }
 
 std::string twoNodeSummary(std::uint64_t finds, std::uint64_t links, std::uint64_t redundant,
@@ -76,7 +77,8 @@ std::string twoNodeSummary(std::uint64_t finds, std::uint64_t links, std::uint64
   return "summary: 1 group of 2 nodes\n"
          "group of root 0, size 2: 0 1\n"
          "tallest tree: root 0, height 1\n"
-         "finds made: " + std::to_string(finds) + ", links followed: " + std::to_string(links) +
+         "finds made: " +
+         std::to_string(finds) + ", links followed: " + std::to_string(links) +
          ", links per find: " + std::string(perFind) + "\n" +
          "redundant pairs: " + std::to_string(redundant) + " (already in one group)\n" +
          "getParentCount = " + std::to_string(links) +
@@ -263,8 +265,8 @@ TEST_F(ExploreMemoryTest, AFirstDrawingWithoutMemoryForItEndsWithAMessage) {
   ASSERT_GE(explorer, 0);
   if (explorer == 0) {
     std::string why;
-    if (!MemoryCgroup::put(cgroup.dir() + "/cgroup.procs", "0", why) ||
-        dup2(input.read, 0) < 0 || dup2(output.write, 1) < 0 || dup2(error.write, 2) < 0) {
+    if (!MemoryCgroup::put(cgroup.dir() + "/cgroup.procs", "0", why) || dup2(input.read, 0) < 0 ||
+        dup2(output.write, 1) < 0 || dup2(error.write, 2) < 0) {
       _exit(126);
     }
     execl(UNION_FIND_EXPLORER, UNION_FIND_EXPLORER, "--quiet", "400000", nullptr);
@@ -304,8 +306,7 @@ TEST_F(ExploreMemoryTest, AFirstDrawingWithoutMemoryForItEndsWithAMessage) {
   ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
   EXPECT_EQ(WEXITSTATUS(status), 1);
   EXPECT_EQ(out, "");
-  const std::string message =
-      "union-find-explore: cannot allocate storage to draw the forest (";
+  const std::string message = "union-find-explore: cannot allocate storage to draw the forest (";
   EXPECT_TRUE(err.starts_with(message)) << err;
   const long long needed = numberAfter(err, message);
   const long long available = numberAfter(err, "needed, ");
