@@ -219,6 +219,7 @@ function(check_installed how destdir prefix)
   set(root "${destdir}${prefix}")
   message(STATUS "Checking the install ${how}")
   foreach(file "${BINDIR}/union-find" "${DOCDIR}/README.md" "${DOCDIR}/LICENSE"
+          "${DOCDIR}/NEWS.md"
           "${MANDIR}/man1/union-find.1")
     if(NOT EXISTS "${root}/${file}")
       fail("the install ${how} has no ${file}")

@@ -3,7 +3,10 @@
 // cgroup, found the way the program finds it, and removed when it goes out
 // of scope. Its folder's name begins with "union-find-test-" and the pid of
 // the process that made it, so that what a crashed run left behind is known
-// and removed the next time.
+// and removed the next time. On cgroup v2, where the process's own cgroup
+// does not yet give its children the memory controller, that takes moving
+// the process and changing its parent: done only when the variable
+// UNION_FIND_TEST_HOST_CGROUPS is 1, as .ci/run sets it.
 #pragma once
 
 #include <fcntl.h>
@@ -19,6 +22,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <utility>
 
@@ -101,6 +105,9 @@ class MemoryCgroup {
 
   static constexpr std::string_view kPrefix = "union-find-test-";
   static constexpr std::string_view kLeaf = "union-find-test-leaf-";
+  // The variable that lets the tests change the host's cgroups beyond
+  // their own child cgroups.
+  static constexpr const char* kHostVariable = "UNION_FIND_TEST_HOST_CGROUPS";
 
   // Removes, below dir, the folders of test runs whose process is gone.
   static void removeLeftovers(const std::string& dir) {
@@ -166,6 +173,15 @@ class MemoryCgroup {
       return;
     }
     if (!lists(parent + "/cgroup.subtree_control", "memory")) {
+      // Moving the test process and turning the controller on for the
+      // parent's children change the host's own cgroups: only when asked.
+      const char* const allowed = std::getenv(kHostVariable);
+      if (allowed == nullptr || std::string_view(allowed) != "1") {
+        why_ = "a memory cgroup here needs +memory in " + parent +
+               "/cgroup.subtree_control, which changes the host's cgroups; set " +
+               std::string(kHostVariable) + "=1 to let the tests do it (.ci/run does)";
+        return;
+      }
       static Move move;
       if (own == parent && std::ifstream(parent + "/cgroup.procs").peek() != EOF) {
         const std::string leaf = parent + "/" + std::string(kLeaf) + std::to_string(getpid());

@@ -4,8 +4,11 @@
 
 #include "memory_limits.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,6 +19,7 @@
 #include <ostream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -46,6 +50,38 @@ class KernelTree : public ::testing::Test {
     std::filesystem::create_directories(at.parent_path());
     std::ofstream(at) << text;
   }
+  // A file under the root served in two pieces, as the kernel serves one
+  // longer than a page: through a FIFO whose second piece is written only
+  // once the first has been read, so that the reader meets a short read
+  // before the end. The writer waits at most five seconds for a reader.
+  void fileInTwoPieces(const std::string& path, std::string first, std::string second) {
+    const std::filesystem::path at = root_ + path;
+    std::filesystem::create_directories(at.parent_path());
+    ASSERT_EQ(mkfifo(at.c_str(), 0600), 0) << "cannot make the FIFO " << at;
+    // Open for writing and reading, so that neither end waits for the other.
+    const int fd = open(at.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(fd, 0) << "cannot open the FIFO " << at;
+    writers_.emplace_back([fd, first = std::move(first), second = std::move(second)] {
+      const auto put = [fd](const std::string& text) {
+        return write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+      };
+      if (put(first)) {
+        int unread = 1;
+        for (int waited = 0; waited < 5000 && ioctl(fd, FIONREAD, &unread) == 0 && unread > 0;
+             ++waited) {
+          usleep(1000);
+        }
+        put(second);
+      }
+      close(fd);
+    });
+  }
+  void TearDown() override {
+    for (std::thread& writer : writers_) {
+      writer.join();
+    }
+  }
+
   // A folder where a file is looked for: it opens, but cannot be read.
   void folder(const std::string& path) { std::filesystem::create_directories(root_ + path); }
 
@@ -53,6 +89,7 @@ class KernelTree : public ::testing::Test {
 
  private:
   std::string root_;
+  std::vector<std::thread> writers_;
 };
 
 // One machine's layout: its files, and the room its cgroups must leave.
@@ -525,6 +562,21 @@ TEST_F(KernelTree, TheLeastOfTheMachineAndTheCgroupsIsAvailable) {
   EXPECT_EQ(memory_limits::availableMemory(root()), std::min(64 * kMiB, underLimits));
   file("/sys/fs/cgroup/batch/memory.current", mib(500));
   EXPECT_EQ(memory_limits::availableMemory(root()), std::min(12 * kMiB, underLimits));
+}
+
+// A file whose first read comes back short is read on to its end: the
+// cgroup's mount line and the free swap arrive in a second piece.
+TEST_F(KernelTree, FilesThatArriveInPiecesAreReadToTheirEnd) {
+  file("/proc/self/cgroup", "0::/batch\n");
+  fileInTwoPieces("/proc/self/mountinfo", kOtherMounts + kUnifiedMount.substr(0, 40),
+                  kUnifiedMount.substr(40));
+  file("/sys/fs/cgroup/batch/memory.max", mib(512));
+  file("/sys/fs/cgroup/batch/memory.current", mib(100));
+  EXPECT_EQ(memory_limits::roomInCgroups(root()), (512 - 100) * kMiB);
+
+  fileInTwoPieces("/proc/meminfo", kMeminfoHead + "MemAvailable:    1024000 kB\nSwapFr",
+                  "ee:         524288 kB\n");
+  EXPECT_EQ(memory_limits::roomInMachine(root()), (Bytes{1024000} + 524288) * 1024);
 }
 
 // Nodes are charged two ints each and the rest, but fewer than two are

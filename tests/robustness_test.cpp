@@ -22,6 +22,7 @@
 #include "memory_cgroup.h"
 #include "program.h"
 #include "scratch_dir.h"
+#include "storage_refusal.h"
 
 namespace {
 
@@ -46,15 +47,7 @@ void expectStorageRefused(const Result& result, long nodes, std::string_view nee
                           std::size_t limit) {
   EXPECT_EQ(result.out, kCountPrompt);
   EXPECT_EQ(result.status, 1);
-  const std::string& err = result.err;
-  const std::string head = "union-find: cannot allocate storage for " + std::to_string(nodes) +
-                           " nodes (" + std::string(needed) + " bytes needed, ";
-  const std::string_view tail = " available)\n";
-  ASSERT_TRUE(err.starts_with(head) && err.ends_with(tail)) << err;
-  const std::string available = err.substr(head.size(), err.size() - head.size() - tail.size());
-  ASSERT_FALSE(available.empty()) << err;
-  ASSERT_EQ(available.find_first_not_of("0123456789"), std::string::npos) << err;
-  EXPECT_LE(std::stoull(available), limit) << err;
+  EXPECT_TRUE(union_find_test::isStorageRefusal(result.err, "union-find", nodes, needed, limit));
 }
 
 TEST(RobustnessTest, OutputThatCannotBeWrittenEndsWithStatusOne) {
@@ -431,20 +424,39 @@ TEST(RobustnessTest, ADataLimitThatLeavesLittleRoomNeverAborts) {
 #endif
 }
 
-// The check keeps its buffers off the stack: with 16 KiB of it (where the
-// kernel also puts the environment, at a random depth), no run may crash.
+// Says how a run ended, for a failure message: a signal by its name.
+std::string howItEnded(int status) {
+  if (status > 128) {
+    return "was killed by signal " + std::to_string(status - 128) + " (" + strsignal(status - 128) +
+           ")";
+  }
+  return "ended with status " + std::to_string(status);
+}
+
+// The check keeps its buffers off the stack: with 16 KiB of it, no run may
+// crash. The kernel puts the arguments and the environment on that stack
+// too, below a random gap of up to 8 KiB, and the loader and the C library
+// take their share before main: with 3,000 bytes of environment, one run in
+// ten has too little left even for a program as small as this one. So the
+// program runs with no environment at all: some 1.5 KiB is then to spare in
+// every run, while a stack array of 4 KiB in the program ends it.
 TEST(RobustnessTest, TheDialogueRunsOnAStackOfSixteenKiB) {
 #ifdef UNION_FIND_SANITIZE
   GTEST_SKIP() << "AddressSanitizer itself needs more than 16 KiB of stack";
 #endif
+  Options options;
+  options.stackLimit = 16 * 1024;  // as `ulimit -s 16` sets
+  for (char** variable = environ; *variable != nullptr; ++variable) {
+    const std::string_view text = *variable;
+    options.environment.emplace_back(text.substr(0, text.find('=')));
+  }
   for (int i = 0; i < 60; ++i) {
-    Options options;
-    options.stackLimit = 16 * 1024;  // as `ulimit -s 16` sets
     const auto result = run(kThreeNodes, options);
     SCOPED_TRACE("run " + std::to_string(i + 1) + " of 60");
+    ASSERT_EQ(result.status, 0) << "the run " << howItEnded(result.status)
+                                << "; its error output: " << result.err;
     ASSERT_TRUE(sameTranscript(kThreeNodesTranscript, result.out));
     ASSERT_EQ(result.err, "");
-    ASSERT_EQ(result.status, 0);
   }
 }
 

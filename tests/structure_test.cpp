@@ -281,6 +281,28 @@ TEST_F(UnionFindTest, ListingWritesTenDigitSizes) {
             "printGroups(id:size): 0:1000000000, 2:2147483647, 3:999999999, 4:1234567890, \n");
 }
 
+// The widest entry there is, "2147483647:2147483647, ", at every offset
+// from the buffer's end: a heading of each length up to an entry's shifts
+// where the entries fall, and each listing crosses the end twice. Past 10^8
+// nodes a group of 10^9 makes such entries; no structure that large fits
+// here, so the listing is driven directly. Under the sanitizers, an entry
+// written past the buffer ends the test.
+TEST_F(UnionFindTest, TheWidestEntriesFitAtEveryOffsetFromTheBuffersEnd) {
+  const std::string entry = std::to_string(INT_MAX) + ":" + std::to_string(INT_MAX) + ", ";
+  const std::size_t entries = 2 * listingBufferBytes / entry.size() + 2;
+  for (std::size_t shift = 0; shift < entry.size(); ++shift) {
+    const std::string heading(shift, '>');
+    std::string expected = heading;
+    ListingLine line(heading);
+    for (std::size_t i = 0; i < entries; ++i) {
+      line.add(INT_MAX, INT_MAX);
+      expected += entry;
+    }
+    line.end();
+    EXPECT_TRUE(sameText(expected + "\n", output.take())) << "a heading of " << shift << " bytes";
+  }
+}
+
 // The listing's numbers, nodes and sizes alike, at every length and on both
 // sides of the point past which they are formatted another way.
 TEST(AppendDecimalTest, WritesEveryLengthOfNumber) {

@@ -214,6 +214,43 @@ Done - all groups have nodes are part of the same group
      "",
      0},
 
+    // The first pair was typed on the line of the count: its prompt does
+    // not wait, and the line typed after it follows the next prompt with
+    // no line end of the program's between them.
+    {"PairTypedAheadOnTheCountsLine",
+     Shows::everything,
+     {"3 0 1\n", "1 2\n"},
+     R"(Union Find
+How many nodes would you like? 3 0 1
+UnionFind constructor: Creating 3 nodes 
+printGroups(id:size): 0:1, 1:1, 2:1, 
+What nodes two would you like to unify (between 0 & 2) ? Unifying 0 with 1...
+printGroups(id:size): 0:2, 2:1, 
+What nodes two would you like to unify (between 0 & 2) ? 1 2
+Unifying 1 with 2...
+Done - all groups have nodes are part of the same group
+)",
+     "",
+     "",
+     0},
+
+    // A sign before the digits is part of the number: Ctrl-D after "+2"
+    // does not end it, the Enter after it does.
+    {"SignedCountEndedByCtrlDThenEnter",
+     Shows::everything,
+     {"+2\x04", "\n", "0 1\n"},
+     R"(Union Find
+How many nodes would you like? +2
+UnionFind constructor: Creating 2 nodes 
+printGroups(id:size): 0:1, 1:1, 
+What nodes two would you like to unify (between 0 & 1) ? 0 1
+Unifying 0 with 1...
+Done - all groups have nodes are part of the same group
+)",
+     "",
+     "",
+     0},
+
     // The cursor already stands at the start of a line: no blank line.
     {"CtrlDAfterEnter",
      Shows::everything,
