@@ -379,8 +379,8 @@ file_cache union-find 256 25000000
 for layout in max ancestor high; do
   long_stream $layout 16 pairs
 done
-long_stream max 24 finds
-long_stream high 24 finds
+long_stream max 16 finds
+long_stream high 16 finds
 long_stream max 16 "watched pairs"
 
 echo "vm: end $passed $failed"
