@@ -443,6 +443,17 @@ bool refuseNodes(std::int64_t n, const Complain& complain, Bytes extraPerNode = 
   return true;
 }
 
+// The check made before memory that grows with the input grows by `bytes`,
+// with keptBack (see chargeForGrowth) still promised: true when it fits;
+// when it does not, what was needed and found is left in *needed and
+// *available.
+inline bool growthFits(Bytes bytes, Bytes keptBack, Bytes* needed, Bytes* available,
+                       const std::string& root = UNION_FIND_KERNEL_ROOT) {
+  *needed = chargeForGrowth(bytes, keptBack);
+  *available = availableMemory(root);
+  return *needed <= *available;
+}
+
 // Says that the storage for n nodes could not be had after all: an
 // allocation failed.
 template <typename Complain>

@@ -75,4 +75,15 @@ std::size_t readPlainPairs(std::streambuf& buffer, int n, int* pairs, std::size_
   return count;
 }
 
+void PlainPairs::mergeInto(std::streambuf& buffer, ObservedForest& forest) {
+  constexpr std::size_t kBatch = 4096;
+  if (!batch_) {
+    batch_ = std::make_unique<int[]>(2 * kBatch);
+  }
+  while (const std::size_t count =
+             readPlainPairs(buffer, forest.nodeCount(), batch_.get(), kBatch)) {
+    forest.uniteQuietly(batch_.get(), count);
+  }
+}
+
 }  // namespace union_find_explore

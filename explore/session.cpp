@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "memory_limits.h"
-#include "plain_pairs.h"
 #include "views.h"
 
 namespace union_find_explore {
@@ -266,7 +265,12 @@ bool Session::build() {
   try {
     forest_ = std::make_unique<ObservedForest>(
         n_, [this](const std::string& message) { complain(message); }, !settings_.quiet,
-        [this](std::uint64_t bytes) { return mayGrow(bytes); });
+        [this, nodes](std::uint64_t bytes) {
+          // compare's scratch, promised with the nodes, is kept back for it.
+          const std::uint64_t keptBack = n_ < 2 ? 0 : kComparerBytesPerNode * nodes;
+          return memory_limits::growthFits(bytes, keptBack, &refusedNeeded_, &refusedAvailable_,
+                                           surroundings_.kernelRoot);
+        });
     comparer_ = std::make_unique<Comparer>(n_);
   } catch (const std::bad_alloc&) {
     forest_.reset();
@@ -287,7 +291,7 @@ void Session::explore() {
   std::string word;
   while (!failed_) {
     if (settings_.quiet && !surroundings_.inputIsTerminal && !pending_ && input_ != nullptr) {
-      readPlainPairs();
+      plainPairs_.mergeInto(*input_, *forest_);
     }
     prompt(kPrompt);
     if (!nextWord(word)) {
@@ -511,20 +515,7 @@ bool Session::writeDotFile() {
   return true;
 }
 
-// ---- The quiet run, and memory that grows ----
-
-// The lines that are plain pairs go to the forest in batches, read by hand;
-// the first line of any other form is left to the words.
-void Session::readPlainPairs() {
-  constexpr std::size_t kBatch = 4096;
-  if (!batch_) {
-    batch_ = std::make_unique<int[]>(2 * kBatch);
-  }
-  while (const std::size_t count =
-             union_find_explore::readPlainPairs(*input_, n_, batch_.get(), kBatch)) {
-    forest_->uniteQuietly(batch_.get(), count);
-  }
-}
+// ---- A first drawing, after a quiet run ----
 
 // The forest is watched before anything of it is drawn; false, with the
 // message given, when the child links that needs cannot be had.
@@ -549,21 +540,6 @@ bool Session::watchForest() {
   }
   failed_ = true;
   status_ = 1;
-  return false;
-}
-
-// Whether the forest may take bytes more, with what the check before the
-// nodes promised compare's scratch kept back for it.
-bool Session::mayGrow(std::uint64_t bytes) {
-  const std::uint64_t keptBack =
-      n_ < 2 ? 0 : kComparerBytesPerNode * static_cast<std::uint64_t>(n_);
-  const std::uint64_t needed = memory_limits::chargeForGrowth(bytes, keptBack);
-  const std::uint64_t available = memory_limits::availableMemory(surroundings_.kernelRoot);
-  if (needed <= available) {
-    return true;
-  }
-  refusedNeeded_ = needed;
-  refusedAvailable_ = available;
   return false;
 }
 

@@ -17,6 +17,7 @@
 #include "input_words.h"
 #include "observed_forest.h"
 #include "options.h"
+#include "plain_pairs.h"
 
 namespace union_find_explore {
 
@@ -61,10 +62,7 @@ class Session {
   void summary();
   bool writeDotFile();
 
-  // The quiet run, and memory that grows.
-  void readPlainPairs();
   bool watchForest();
-  bool mayGrow(std::uint64_t bytes);
 
   Settings settings_;
   std::streambuf* input_;  // the input, which reader_ splits into words
@@ -89,7 +87,7 @@ class Session {
 
   std::string text_;  // what the current step shows, written at its end
 
-  std::unique_ptr<int[]> batch_;        // the plain pairs of a quiet run, read ahead
+  PlainPairs plainPairs_;               // a quiet run's plain pairs, read by hand
   std::uint64_t refusedNeeded_ = 0;     // the memory check's last refusal: what was asked
   std::uint64_t refusedAvailable_ = 0;  // and what it found
 };
