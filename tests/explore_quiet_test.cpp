@@ -17,6 +17,11 @@
 namespace union_find_explore {
 namespace {
 
+bool operator==(const Counters& a, const Counters& b) {
+  return a.operations == b.operations && a.finds == b.finds && a.links == b.links &&
+         a.merges == b.merges && a.redundant == b.redundant;
+}
+
 // Everything a drawing reads of a forest, and the figures the summary gives.
 struct State {
   std::vector<int> parents, sizes, firstChild, nextSibling;
@@ -25,11 +30,6 @@ struct State {
   int getParentCount = 0;
   bool operator==(const State&) const = default;
 };
-
-bool operator==(const Counters& a, const Counters& b) {
-  return a.operations == b.operations && a.finds == b.finds && a.links == b.links &&
-         a.merges == b.merges && a.redundant == b.redundant;
-}
 
 State stateOf(const ObservedForest& forest) {
   State state;
