@@ -352,8 +352,10 @@ long_stream() {
     outcome=runs
   fi
   remove_cgroup
-  if [ "$outcome" = runs ]; then
-    ok "$name: $(grep -o '^compare: the log holds only the first [0-9]*' $out 2>/dev/null |
+  if [ "$outcome" = runs ] && [ $out = /dev/null ]; then
+    ok "$name: summary reached"
+  elif [ "$outcome" = runs ]; then
+    ok "$name: $(grep -o '^compare: the log holds only the first [0-9]*' $out |
       sed 's/.* //') operations logged, summary reached"
   else
     fail "$name: $outcome"
