@@ -45,9 +45,13 @@
 
 // std::make_unique_for_overwrite<T[]>(n): n elements left uninitialised, for
 // the constructor fills them at once. libc++ 14 lacks it; new T[n] is the
-// same thing.
+// same thing. A count whose bytes overflow is refused here, as every
+// compiler's new T[n] should but not every one's sanitizer does.
 template <typename T>
 std::unique_ptr<T[]> arrayForOverwrite(std::size_t n) {
+  if (n > PTRDIFF_MAX / sizeof(T)) {
+    throw std::bad_array_new_length();
+  }
 #if defined(__cpp_lib_smart_ptr_for_overwrite)
   return std::make_unique_for_overwrite<T[]>(n);
 #else

@@ -67,6 +67,14 @@ constexpr Bytes chargeForNodes(std::int64_t n, Bytes extraPerNode = 0) {
   return n < 2 ? 0 : chargeFor((2 * sizeof(int) + extraPerNode) * static_cast<Bytes>(n));
 }
 
+// What growing by `bytes` after the check is charged: the bytes and their
+// page tables, what the program was promised by the check and has not yet
+// taken (keptBack: growth must not eat into it), and a quarter mebibyte for
+// the kernel's per-CPU batches of charged pages.
+constexpr Bytes chargeForGrowth(Bytes bytes, Bytes keptBack = 0) {
+  return bytes + bytes / 512 + keptBack + (Bytes{1} << 18);
+}
+
 // The soft limits that the kernel enforces (not the hard ones, which only
 // bound how far the soft ones may be raised); unlimited where none is set.
 struct ProcessLimits {
@@ -433,6 +441,17 @@ bool refuseNodes(std::int64_t n, const Complain& complain, Bytes extraPerNode = 
   complain("cannot allocate storage for ", n, " nodes (", needed, " bytes needed, ", available,
            " available)");
   return true;
+}
+
+// The check made before memory that grows with the input grows by `bytes`,
+// with keptBack (see chargeForGrowth) still promised: true when it fits;
+// when it does not, what was needed and found is left in *needed and
+// *available.
+inline bool growthFits(Bytes bytes, Bytes keptBack, Bytes* needed, Bytes* available,
+                       const std::string& root = UNION_FIND_KERNEL_ROOT) {
+  *needed = chargeForGrowth(bytes, keptBack);
+  *available = availableMemory(root);
+  return *needed <= *available;
 }
 
 // Says that the storage for n nodes could not be had after all: an

@@ -1,22 +1,30 @@
-// union-find-explore with --quiet against the bare structure, on the same
-// input: N nodes and 2N random pairs, for N = 10^6 and, to see how each
-// grows with N, for N = 10^5, where both fit in the cache. Beyond the
-// cache the ratio grows: the explorer keeps four more arrays of N (the child
-// lists it draws from), and does so much between one pair's memory reads
-// and the next's that it waits for each miss, where the bare loop overlaps
-// them.
+// union-find-explore with --quiet against the bare structure and against
+// its floor, on the same input: N nodes and 2N random pairs, for N = 10^6
+// and, to see how each grows with N, for N = 10^5, where everything fits
+// in the cache.
 //
 // The explorer reads the input as text, as from a file, drives the class
-// and keeps what it needs to draw and sum up; with --quiet it draws nothing
-// and ends with its summary. The bare structure builds the same nodes and
-// calls unify on the same pairs, already read, and nothing else. A third
-// run reads the text alone, to show how much of the difference is reading.
+// and keeps what its summary and `compare` need; with --quiet it draws
+// nothing, watches no operation one by one, and ends with its summary. The
+// bare structure builds the same nodes and calls unify on the same pairs,
+// already read, and nothing else: no reading, no summary. A third run
+// reads the text alone, to show how much of the difference is reading.
+//
+// Side by side, as programs: union-find-explore --quiet and quiet-floor
+// (quiet_floor.c: the same text read by hand and merged in batches, the
+// same summary printed, nothing else), each started on the data set as a
+// file with its output to /dev/null, timed by the CPU (user + system) that
+// the process used. This is the fair comparison: both read and sum up.
 //
 // Build with -DUNION_FIND_BENCHMARKS=ON; run build/bench/explore-bench. It
-// ends with the ratio of the median times at each N, explorer over bare
-// structure.
+// ends with the ratios of the median times at each N: explorer over bare
+// structure, and explorer over floor.
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <charconv>
@@ -34,7 +42,6 @@
 #include "explore/discarded_output.h"
 #include "explore/explorer.h"
 #include "side_by_side.h"
-
 #include "union_find.h"
 
 namespace {
@@ -117,6 +124,76 @@ void BM_ReadingAlone(benchmark::State& state) {
   }
 }
 
+// The workload's text in a file of its own, made once a size.
+const std::string& workloadFile(int n) {
+  static std::map<int, std::string> made;
+  if (const auto found = made.find(n); found != made.end()) {
+    return found->second;
+  }
+  std::string path = "/tmp/explore-bench-" + std::to_string(getpid()) + "-" + std::to_string(n);
+  if (FILE* file = std::fopen(path.c_str(), "wb")) {
+    const std::string& text = workload(n).text;
+    std::fwrite(text.data(), 1, text.size(), file);
+    std::fclose(file);
+  }
+  static struct Remove {
+    ~Remove() {
+      for (const auto& [n, path] : made) {
+        std::remove(path.c_str());
+      }
+    }
+  } remove;
+  return made.emplace(n, std::move(path)).first->second;
+}
+
+// Runs a program on the workload's file, its output to /dev/null, and
+// times it by the CPU its process used; -1 when it could not be run or
+// failed.
+double processSeconds(const char* program, const char* argument, const std::string& input) {
+  const pid_t pid = fork();
+  if (pid < 0) {
+    return -1;
+  }
+  if (pid == 0) {
+    const int in = open(input.c_str(), O_RDONLY);
+    const int out = open("/dev/null", O_WRONLY);
+    if (in < 0 || out < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0) {
+      _exit(126);
+    }
+    execl(program, program, argument, static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  rusage usage{};
+  if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    return -1;
+  }
+  const auto seconds = [](const timeval& t) {
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+  };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+void runProcess(benchmark::State& state, const char* program, const char* argument) {
+  const std::string& input = workloadFile(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    const double seconds = processSeconds(program, argument, input);
+    if (seconds < 0) {
+      state.SkipWithError((std::string(program) + " could not be run, or failed").c_str());
+      break;
+    }
+    state.SetIterationTime(seconds);
+  }
+}
+
+void BM_ExplorerProcess(benchmark::State& state) {
+  runProcess(state, UNION_FIND_EXPLORER, "--quiet");
+}
+
+void BM_FloorProcess(benchmark::State& state) {
+  runProcess(state, UNION_FIND_QUIET_FLOOR, nullptr);
+}
+
 // Shows Google Benchmark's usual table, then at each N the ratio of the
 // explorer's median time to the bare structure's (and of reading alone to
 // it), all measured in this one run.
@@ -138,6 +215,17 @@ class RatioReporter : public MedianReporter {
         }
       }
     }
+    for (const std::string& nodes : arguments()) {
+      const auto floor = median(nodes, "BM_FloorProcess");
+      const auto explorer = median(nodes, "BM_ExplorerProcess");
+      if (floor && explorer) {
+        const int n = std::stoi(nodes);
+        std::printf(
+            "median CPU time ratio union-find-explore --quiet / quiet-floor, %d nodes and %d "
+            "pairs: %.2f\n",
+            n, 2 * n, *explorer / *floor);
+      }
+    }
   }
 };
 
@@ -146,6 +234,16 @@ class RatioReporter : public MedianReporter {
 BENCHMARK(BM_Explorer)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareStructure)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadingAlone)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExplorerProcess)
+    ->Arg(100'000)
+    ->Arg(1'000'000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FloorProcess)
+    ->Arg(100'000)
+    ->Arg(1'000'000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   RatioReporter reporter;

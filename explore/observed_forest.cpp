@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <iostream>
+#include <new>
 #include <streambuf>
 #include <utility>
 
@@ -13,23 +14,19 @@
 
 namespace union_find_explore {
 
-// ---- The log ----
-
-void OperationLog::push(Operation op) {
-  packed_.push_back((static_cast<std::uint64_t>(op.kind) << 62) |
-                    (static_cast<std::uint64_t>(op.a) << 31) | static_cast<std::uint64_t>(op.b));
-}
-
-Operation OperationLog::operator[](std::size_t i) const {
-  constexpr std::uint64_t node = (std::uint64_t{1} << 31) - 1;
-  const std::uint64_t op = packed_[i];
-  return {static_cast<Kind>(op >> 62), static_cast<int>((op >> 31) & node),
-          static_cast<int>(op & node)};
-}
-
 // ---- The forest ----
 
-ObservedForest::ObservedForest(int n, BrokenCheck broken) : n_(n), broken_(std::move(broken)) {
+ObservedForest::ObservedForest(int n, BrokenCheck broken, bool watchEach, MayGrow mayGrow)
+    : n_(n),
+      mayGrow_(std::move(mayGrow)),
+      // The log asks for its blocks with the child links still to come
+      // kept back: a drawing may yet need them.
+      log_([this](std::uint64_t bytes) {
+        const std::uint64_t keptBack =
+            watched() ? 0 : static_cast<std::uint64_t>(n_) * sizeof(ChildLinks);
+        return !mayGrow_ || mayGrow_(bytes + keptBack);
+      }),
+      broken_(std::move(broken)) {
   // The class announces its nodes on standard output: the explorer speaks for it.
   DiscardedOutput nowhere;
   std::streambuf* const saved = std::cout.rdbuf(&nowhere);
@@ -42,7 +39,9 @@ ObservedForest::ObservedForest(int n, BrokenCheck broken) : n_(n), broken_(std::
   std::cout.rdbuf(saved);
   parents_ = uf_->parents.get();
   sizes_ = uf_->groupSize.get();
-  childLinks_ = std::make_unique<ChildLinks[]>(static_cast<std::size_t>(n));
+  if (watchEach) {
+    childLinks_ = std::make_unique<ChildLinks[]>(static_cast<std::size_t>(n));
+  }
 }
 
 ObservedForest::~ObservedForest() = default;
@@ -51,8 +50,15 @@ int ObservedForest::groupCount() const { return uf_->groupCount; }
 int ObservedForest::getParentCount() const { return uf_->getParentCount; }
 int ObservedForest::compareCount() const { return uf_->compareCount; }
 
+// The summary's counters are kept apart: a log that has stopped stops
+// nothing else.
+void ObservedForest::log(Operation op) {
+  ++counters_.operations;
+  log_.push(op);
+}
+
 const UnionReport& ObservedForest::unite(int a, int b) {
-  log_.push({Kind::unite, a, b});
+  log({Kind::unite, a, b});
   UnionReport& report = union_;
   report.under = -1;
   report.a = a;
@@ -79,7 +85,7 @@ const UnionReport& ObservedForest::unite(int a, int b) {
 }
 
 const FindReport& ObservedForest::find(int a) {
-  log_.push({Kind::find, a, 0});
+  log({Kind::find, a, 0});
   FindReport& report = find_;
   report.a = a;
   walk(a, report.lookup, nullptr);
@@ -96,7 +102,7 @@ const FindReport& ObservedForest::find(int a) {
 }
 
 const ConnectedReport& ObservedForest::connected(int a, int b) {
-  log_.push({Kind::connected, a, b});
+  log({Kind::connected, a, b});
   ConnectedReport& report = connected_;
   report.a = a;
   report.b = b;
@@ -125,6 +131,67 @@ int ObservedForest::rootOf(int x) const {
     x = parents_[x];
   }
   return x;
+}
+
+// ---- Unwatched ----
+
+// The class's own figures, taken around a batch, give the summary's: the
+// links it followed (a batch follows far fewer than 2^32, so the wrapping
+// counter's difference is exact), and one merge for each group fewer.
+void ObservedForest::countQuietly(unsigned linksBefore, int groupsBefore, std::uint64_t unions) {
+  counters_.links += static_cast<unsigned>(uf_->getParentCount) - linksBefore;
+  const auto merges = static_cast<std::uint64_t>(groupsBefore - uf_->groupCount);
+  counters_.merges += merges;
+  counters_.redundant += unions - merges;
+  unwatchedOps_ = true;
+}
+
+void ObservedForest::uniteQuietly(const int* pairs, std::size_t count) {
+  if (watched()) {
+    for (std::size_t i = 0; i < count; ++i) {
+      unite(pairs[2 * i], pairs[2 * i + 1]);
+    }
+    return;
+  }
+  // On a structure far larger than the cache each lookup starts with a
+  // miss; asked for this far ahead, the misses of several pairs overlap.
+  constexpr std::size_t kAhead = 8;
+  const unsigned linksBefore = static_cast<unsigned>(uf_->getParentCount);
+  const int groupsBefore = uf_->groupCount;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i + kAhead < count) {
+      __builtin_prefetch(&parents_[pairs[2 * (i + kAhead)]]);
+      __builtin_prefetch(&parents_[pairs[2 * (i + kAhead) + 1]]);
+    }
+    log({Kind::unite, pairs[2 * i], pairs[2 * i + 1]});
+    uf_->unify(pairs[2 * i], pairs[2 * i + 1]);
+  }
+  counters_.finds += 2 * count;
+  countQuietly(linksBefore, groupsBefore, count);
+}
+
+void ObservedForest::findQuietly(int a) {
+  if (watched()) {
+    find(a);
+    return;
+  }
+  log({Kind::find, a, 0});
+  const unsigned linksBefore = static_cast<unsigned>(uf_->getParentCount);
+  uf_->getGroup(a);
+  counters_.finds += 1;
+  countQuietly(linksBefore, uf_->groupCount, 0);
+}
+
+void ObservedForest::connectedQuietly(int a, int b) {
+  if (watched()) {
+    connected(a, b);
+    return;
+  }
+  log({Kind::connected, a, b});
+  const unsigned linksBefore = static_cast<unsigned>(uf_->getParentCount);
+  uf_->isConnected(a, b);
+  counters_.finds += 2;
+  countQuietly(linksBefore, uf_->groupCount, 0);
 }
 
 // ---- Watching the class ----

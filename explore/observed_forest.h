@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "operation_log.h"
+
 class UnionFind;
 
 namespace union_find_explore {
@@ -72,31 +74,11 @@ struct ConnectedReport {
 // The figures the summary and `compare` give, kept beside the log so that
 // they never depend on it.
 struct Counters {
-  std::uint64_t finds = 0;      // lookups made, two per union and connected
-  std::uint64_t links = 0;      // links those lookups followed
-  std::uint64_t merges = 0;     // unions that merged two groups
-  std::uint64_t redundant = 0;  // unions of two nodes already in one group
-};
-
-// The operations that change the forest, in the order they were made, as
-// `compare` replays them.
-enum class Kind : std::uint8_t { unite, find, connected };
-
-struct Operation {
-  Kind kind;
-  int a;
-  int b;  // 0 for a find
-};
-
-// Every operation so far, 8 bytes each.
-class OperationLog {
- public:
-  void push(Operation op);
-  std::size_t size() const { return packed_.size(); }
-  Operation operator[](std::size_t i) const;
-
- private:
-  std::vector<std::uint64_t> packed_;  // the kind in the top two bits, then a and b in 31 each
+  std::uint64_t operations = 0;  // unions, finds and connecteds made, logged or not
+  std::uint64_t finds = 0;       // lookups made, two per union and connected
+  std::uint64_t links = 0;       // links those lookups followed
+  std::uint64_t merges = 0;      // unions that merged two groups
+  std::uint64_t redundant = 0;   // unions of two nodes already in one group
 };
 
 class ObservedForest {
@@ -105,9 +87,16 @@ class ObservedForest {
   // disagree; the forest aborts once it returns.
   using BrokenCheck = std::function<void(const std::string& message)>;
 
+  // Asked before the forest takes `bytes` more than it took when it was
+  // built (the log's blocks, the child links of a forest first watched
+  // late); false when they cannot be had.
+  using MayGrow = OperationLog::MayGrow;
+
   // n nodes, each a group of its own. What the class writes while it is
   // built goes nowhere. Throws std::bad_alloc when the storage cannot be had.
-  explicit ObservedForest(int n, BrokenCheck broken = {});
+  // An unwatched forest (for --quiet) takes no child links until watch().
+  explicit ObservedForest(int n, BrokenCheck broken = {}, bool watchEach = true,
+                          MayGrow mayGrow = {});
   ~ObservedForest();
   ObservedForest(const ObservedForest&) = delete;
   ObservedForest& operator=(const ObservedForest&) = delete;
@@ -118,6 +107,34 @@ class ObservedForest {
   const UnionReport& unite(int a, int b);
   const FindReport& find(int a);
   const ConnectedReport& connected(int a, int b);
+
+  // The same operations unwatched, for a run that draws nothing: the class
+  // alone carries them out, logged and counted from the class's own
+  // figures, with no report and no child links kept. The pairs go in
+  // batches (pairs[2i] with pairs[2i + 1]), so that each pair's links are
+  // asked of memory a few pairs ahead. Once the forest is watched, they
+  // are watched like the others.
+  void uniteQuietly(const int* pairs, std::size_t count);
+  void findQuietly(int a);
+  void connectedQuietly(int a, int b);
+
+  // Makes an unwatched forest watched from here on, as a drawing needs:
+  // the child links are rebuilt from the log, replayed from the start, and
+  // the replay must end with the class's arrays and counters exactly, or
+  // the check fails. Where the log has stopped (or memory for the replay
+  // is short) the children are linked in node order instead.
+  enum class Watch {
+    asWatched,    // as if every operation had been watched
+    inNodeOrder,  // the children of a node in node order, not in the order they joined
+    noMemory,     // the child links could not be had: the forest stays unwatched
+  };
+  Watch watch();
+  bool watched() const { return childLinks_ != nullptr; }
+  // Where operations went unwatched, the check that takes the place of the
+  // per-operation ones at the end: a size for each root and 0 elsewhere,
+  // sizes that add up to the nodes, as many roots as the class's groups,
+  // and one merge for each group fewer.
+  void checkArrays() const;
 
   // a's path to its root as a lookup would walk it, changing nothing.
   Lookup path(int a) const;
@@ -136,6 +153,8 @@ class ObservedForest {
 
   const Counters& counters() const { return counters_; }
   const OperationLog& log() const { return log_; }
+  // Gives the log's memory back once nothing will replay it.
+  void releaseLog() { log_.release(); }
   // The class's own counters, as it keeps them (they wrap).
   int getParentCount() const;
   int compareCount() const;
@@ -161,17 +180,24 @@ class ObservedForest {
   void unlinkChild(int node, int parent);
   void appendChild(int node, int parent);
   void checkLinks(unsigned before, std::uint64_t walked);
+  void log(Operation op);
+  void countQuietly(unsigned linksBefore, int groupsBefore, std::uint64_t unions);
+  bool replayIntoChildLinks();
+  void linkInNodeOrder();
   [[noreturn]] void broken(const std::string& message) const;
 
   int n_ = 0;
   std::unique_ptr<UnionFind> uf_;             // the structure itself
   const int* parents_ = nullptr;              // its parent array, which never moves
   const int* sizes_ = nullptr;                // its group sizes, kept for roots only
-  std::unique_ptr<ChildLinks[]> childLinks_;  // each node's place among its parent's children
+  std::unique_ptr<ChildLinks[]> childLinks_;  // each node's place among its parent's children;
+                                              // none while the forest is unwatched
+  bool unwatchedOps_ = false;                 // some operation went unwatched
   std::vector<Seen> seen_;                    // links read before the current call
   UnionReport union_;                         // the last report of each kind
   FindReport find_;
   ConnectedReport connected_;
+  MayGrow mayGrow_;
   OperationLog log_;
   Counters counters_;
   BrokenCheck broken_;

@@ -21,7 +21,8 @@ namespace {
 // Bytes a node beyond the class's two arrays: the child lists (four ints)
 // and the scratch of `compare` and the summary (a baseline's parents and
 // sizes, and a depth per node).
-constexpr memory_limits::Bytes kExplorerBytesPerNode = 4 * sizeof(int) + 3 * sizeof(int);
+constexpr memory_limits::Bytes kComparerBytesPerNode = 3 * sizeof(int);
+constexpr memory_limits::Bytes kExplorerBytesPerNode = 4 * sizeof(int) + kComparerBytesPerNode;
 
 constexpr std::string_view kPrompt = "explore> ";
 constexpr std::string_view kCountPrompt = "How many nodes would you like? ";
@@ -42,6 +43,7 @@ constexpr std::string_view kCommands =
 Session::Session(Settings settings, std::istream& in, std::ostream& out, std::ostream& err,
                  const Surroundings& surroundings)
     : settings_(std::move(settings)),
+      input_(in.rdbuf()),
       reader_(in.rdbuf(), surroundings.inputIsTerminal),
       out_(out),
       err_(err),
@@ -286,7 +288,14 @@ bool Session::build() {
   }
   try {
     forest_ = std::make_unique<ObservedForest>(
-        n_, [this](const std::string& message) { complain(message); });
+        n_, [this](const std::string& message) { complain(message); }, !settings_.quiet,
+        [this](std::uint64_t bytes) {
+          // compare's scratch, promised with the nodes, is kept back for it.
+          const std::uint64_t keptBack =
+              n_ < 2 ? 0 : kComparerBytesPerNode * static_cast<std::uint64_t>(n_);
+          return memory_limits::growthFits(bytes, keptBack, &refusedNeeded_, &refusedAvailable_,
+                                           surroundings_.kernelRoot);
+        });
     comparer_ = std::make_unique<Comparer>(n_);
   } catch (const std::bad_alloc&) {
     forest_.reset();
@@ -306,6 +315,12 @@ bool Session::build() {
 void Session::explore() {
   Word word;
   while (!failed_) {
+    // A quiet run from a file or a pipe takes its plain pairs by hand, as
+    // whole lines; whatever else a line holds, the words below read it.
+    if (settings_.quiet && !surroundings_.inputIsTerminal && input_ != nullptr &&
+        plainPairs_.mergeInto(*input_, *forest_) > 0) {
+      firstLine_ = false;
+    }
     if (!prompt(kPrompt)) {
       return;
     }
@@ -470,40 +485,61 @@ bool Session::command(const Word& name) {
 // ---- The operations, and what is shown of them ----
 
 void Session::unite(int a, int b) {
-  const UnionReport& report = forest_->unite(a, b);
-  if (!settings_.quiet) {
-    drawUnion(text_, *forest_, report, colorMarks_);
-    writeOut();
+  if (settings_.quiet) {
+    const int pair[] = {a, b};
+    forest_->uniteQuietly(pair, 1);
+    return;
   }
+  const UnionReport& report = forest_->unite(a, b);
+  drawUnion(text_, *forest_, report, colorMarks_);
+  writeOut();
 }
 
 void Session::find(int a) {
-  const FindReport& report = forest_->find(a);
-  if (!settings_.quiet) {
-    drawFind(text_, *forest_, report, colorMarks_);
-    writeOut();
+  if (settings_.quiet) {
+    forest_->findQuietly(a);
+    return;
   }
+  const FindReport& report = forest_->find(a);
+  drawFind(text_, *forest_, report, colorMarks_);
+  writeOut();
 }
 
 void Session::connected(int a, int b) {
-  const ConnectedReport& report = forest_->connected(a, b);
-  if (!settings_.quiet) {
-    drawConnected(text_, *forest_, report, colorMarks_);
-    writeOut();
+  if (settings_.quiet) {
+    forest_->connectedQuietly(a, b);
+    return;
   }
+  const ConnectedReport& report = forest_->connected(a, b);
+  drawConnected(text_, *forest_, report, colorMarks_);
+  writeOut();
 }
 
 void Session::show() {
+  if (!watchForest()) {
+    return;
+  }
   drawShow(text_, *forest_, colorMarks_);
   writeOut();
 }
 
 void Session::compare() {
+  const OperationLog& log = forest_->log();
+  if (log.stopped()) {
+    text_ += "compare: the log holds only the first " + std::to_string(log.size()) + " of " +
+             std::to_string(forest_->counters().operations) +
+             " operations (memory ran short for more), so the baselines replay only those; "
+             "the class's row counts all\n";
+  }
   drawComparison(text_, comparer_->compare(*forest_));
   writeOut();
 }
 
 void Session::summary() {
+  // What a quiet run did not check operation by operation is checked here,
+  // and the log, which nothing reads any more, makes room for the summary's.
+  forest_->checkArrays();
+  forest_->releaseLog();
   drawSummary(text_, *forest_, n_ > 0 ? comparer_->tallest(*forest_) : Tallest{});
 }
 
@@ -535,6 +571,34 @@ bool Session::writeDotFile() {
     return false;
   }
   return true;
+}
+
+// ---- A first drawing, after a quiet run ----
+
+// The forest is watched before anything of it is drawn; false, with the
+// message given, when the child links that needs cannot be had.
+bool Session::watchForest() {
+  refusedNeeded_ = 0;
+  switch (forest_->watch()) {
+    case ObservedForest::Watch::asWatched:
+      return true;
+    case ObservedForest::Watch::inNodeOrder:
+      text_ +=
+          "(children are drawn in node order, not in the order they joined: memory ran "
+          "short for the log of operations that says it)\n";
+      return true;
+    case ObservedForest::Watch::noMemory:
+      break;
+  }
+  if (refusedNeeded_ > 0) {
+    complain("cannot allocate storage to draw the forest (", refusedNeeded_, " bytes needed, ",
+             refusedAvailable_, " available)");
+  } else {
+    complain("cannot allocate storage to draw the forest");
+  }
+  failed_ = true;
+  status_ = 1;
+  return false;
 }
 
 }  // namespace union_find_explore

@@ -3,6 +3,7 @@
 // the views draw what it reports, and keeps the messages and the status.
 #pragma once
 
+#include <cstdint>
 #include <istream>
 #include <memory>
 #include <optional>
@@ -17,6 +18,7 @@
 #include "input_words.h"
 #include "observed_forest.h"
 #include "options.h"
+#include "plain_pairs.h"
 
 namespace union_find_explore {
 
@@ -66,7 +68,10 @@ class Session {
   bool openDotFile();
   bool writeDotFile();
 
+  bool watchForest();
+
   Settings settings_;
+  std::streambuf* input_;  // the input, which reader_ splits into words
   Reader reader_;
   std::ostream& out_;
   std::ostream& err_;
@@ -88,6 +93,10 @@ class Session {
   std::vector<int> lineNodes_;  // the nodes of the line of pairs being read
 
   std::string text_;  // what the current step shows, written at its end
+
+  PlainPairs plainPairs_;               // a quiet run's plain pairs, read by hand
+  std::uint64_t refusedNeeded_ = 0;     // the memory check's last refusal: what was asked
+  std::uint64_t refusedAvailable_ = 0;  // and what it found
 };
 
 }  // namespace union_find_explore

@@ -312,6 +312,56 @@ zero_and_one() {
   fi
 }
 
+# Input far longer than union-find-explore's log of operations can hold in
+# MIB mebibytes laid out as LAYOUT, of KIND: "pairs" (a plain pair a line,
+# --quiet), "finds" (a command a line, --quiet) or "watched pairs" (every
+# step drawn, to /dev/null), each ending with compare. The log is asked for
+# before it grows: it stops, and the run goes on to its summary with status
+# 0 and nothing on standard error, compare saying how much it replays. Never
+# a kill; under memory.high never a crawl (the run is stopped after 60
+# seconds, where it takes a few).
+long_stream() {
+  local layout=$1 limit=$(($2 * mib)) kind=$3 name="union-find-explore, $3 beyond the log, $1 $2 MiB"
+  local kills out=/tmp/out total=4000000 lines=4000000 argument=--quiet
+  make_cgroup $layout $limit
+  kills=$(sed -n 's/^oom_kill //p' $made/memory.events)
+  case $kind in
+  finds) total=2500001 ;;
+  "watched pairs") out=/dev/null argument=--color=never lines=2000000 ;;
+  esac
+  {
+    if [ "$kind" = finds ]; then
+      echo 2 && echo 0 1 && yes "find 1" | head -n 2500000
+    else
+      echo 2 && yes "0 1" | head -n $lines
+    fi
+    echo compare
+  } | timeout 60 sh -c 'echo 0 >"$1/cgroup.procs" && exec /bin/union-find-explore "$2"' \
+    - "$leaf" "$argument" >$out 2>/tmp/err
+  status=$?
+  if [ "$(sed -n 's/^oom_kill //p' $made/memory.events)" != "$kills" ] || [ $status = 137 ]; then
+    outcome=killed
+  elif [ $status = 143 ]; then
+    outcome="not done after 60 s"
+  elif [ $status != 0 ] || [ -s /tmp/err ]; then
+    outcome="status $status: $(head -n 1 /tmp/err)"
+  elif [ $out = /tmp/out ] &&
+    ! grep -q "^compare: the log holds only the first [0-9]* of $total operations" /tmp/out; then
+    outcome="compare did not say the log stopped: $(grep '^compare' /tmp/out | head -n 2 | tr '\n' ' ')"
+  else
+    outcome=runs
+  fi
+  remove_cgroup
+  if [ "$outcome" = runs ] && [ $out = /dev/null ]; then
+    ok "$name: summary reached"
+  elif [ "$outcome" = runs ]; then
+    ok "$name: $(grep -o '^compare: the log holds only the first [0-9]*' $out |
+      sed 's/.* //') operations logged, summary reached"
+  else
+    fail "$name: $outcome"
+  fi
+}
+
 # ---- The table of cases ----
 
 # Every program in /programs meets the check's cases at a small limit; the
@@ -328,6 +378,12 @@ done
 boundary union-find max 256 98.5
 boundary union-find max 1024 98.5
 file_cache union-find 256 25000000
+for layout in max ancestor high; do
+  long_stream $layout 16 pairs
+done
+long_stream max 16 finds
+long_stream high 16 finds
+long_stream max 16 "watched pairs"
 
 echo "vm: end $passed $failed"
 poweroff -f
