@@ -31,6 +31,8 @@ constexpr std::string_view kCommands =
   find A          the root of A's group, and the path walked to it
   connected A B   whether A and B are in one group; merges nothing
   show            the whole forest and the parent array
+  show A          A's tree alone, with A's path kept in view
+  path A          A's path to its root, read without compressing it
   compare         replay everything so far under four ways of building the forest
   help            this list
   quit            end, with the summary
@@ -411,8 +413,16 @@ bool Session::command(const std::string& name) {
       connected(a, b);
     }
   } else if (name == "show") {
-    if (nothingAfter()) {
+    if (words.empty()) {
       show();
+    } else if (nodes(1, &a, nullptr)) {
+      drawShowTree(text_, *forest_, a, colorMarks_);
+      writeOut();
+    }
+  } else if (name == "path") {
+    if (nodes(1, &a, nullptr)) {
+      drawPath(text_, forest_->path(a));
+      writeOut();
     }
   } else if (name == "compare") {
     if (nothingAfter()) {

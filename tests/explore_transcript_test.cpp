@@ -134,6 +134,8 @@ commands, one a line:
   find A          the root of A's group, and the path walked to it
   connected A B   whether A and B are in one group; merges nothing
   show            the whole forest and the parent array
+  show A          A's tree alone, with A's path kept in view
+  path A          A's path to its root, read without compressing it
   compare         replay everything so far under four ways of building the forest
   help            this list
   quit            end, with the summary
@@ -539,6 +541,99 @@ compareCount = 0 (nodes examined by countGroups, union-find's listing scan)
 )--",
      "",
      0},
+
+    // path reads without compressing: the same path twice, and no lookup
+    // counted. show A draws A's tree alone.
+    {"PathAndShowOfANodeChangeNothing",
+     {"--quiet", "9"},
+     "0 1\n2 3\n0 2\n4 5\n6 7\n4 6\n0 4\npath 7\npath 7\npath 0\nshow 5\nshow 8\n",
+     R"--(path 7
+7 → 6 → 4 → 0, 3 links to root 0; nothing re-pointed
+
+path 7
+7 → 6 → 4 → 0, 3 links to root 0; nothing re-pointed
+
+path 0
+0 is a root: its own parent
+
+show 5
+0
+├── 1
+├── 2
+│   └── 3
+└── 4
+    ├── 5
+    └── 6
+        └── 7
+
+show 8
+8
+
+summary: 2 groups of 9 nodes
+group of root 0, size 8: 0 1 2 3 4 5 6 7
+group of root 8, size 1: 8
+tallest tree: root 0, height 3
+finds made: 14, links followed: 0, links per find: 0.00
+redundant pairs: 0 (already in one group)
+getParentCount = 0 (links followed by getGroup, the lookup)
+compareCount = 0 (nodes examined by countGroups, union-find's listing scan)
+)--",
+     "",
+     0},
+
+    // In a tree too large to draw whole, show A draws the path down to A,
+    // each row of siblings left out as one line; show of a root is cut
+    // after twenty lines.
+    {"ShowOfANodeKeepsItsPathInView",
+     {"--quiet", "25"},
+     "0 1\n0 2\n0 3\n0 4\n0 5\n0 6\n0 7\n0 8\n0 9\n0 10\n0 11\n0 12\n0 13\n0 14\n0 15\n0 16\n0 "
+     "17\n0 18\n0 19\n0 20\n0 21\n22 23\n0 22\nshow 23\nshow 0\nshow 3 4\npath 23\npath 23\n",
+     R"--(show 23
+0
+├── … 21 more nodes
+└── 22
+    └── 23
+
+show 0
+0
+├── 1
+├── 2
+├── 3
+├── 4
+├── 5
+├── 6
+├── 7
+├── 8
+├── 9
+├── 10
+├── 11
+├── 12
+├── 13
+├── 14
+├── 15
+├── 16
+├── 17
+├── 18
+├── 19
+… 4 more nodes of this tree not drawn
+
+path 23
+23 → 22 → 0, 2 links to root 0; nothing re-pointed
+
+path 23
+23 → 22 → 0, 2 links to root 0; nothing re-pointed
+
+summary: 2 groups of 25 nodes
+group of root 0, size 24
+group of root 24, size 1
+tallest tree: root 0, height 2
+finds made: 46, links followed: 0, links per find: 0.00
+redundant pairs: 0 (already in one group)
+getParentCount = 0 (links followed by getGroup, the lookup)
+compareCount = 0 (nodes examined by countGroups, union-find's listing scan)
+)--",
+     "union-find-explore: expected one node number between 0 and 24 after 'show'\n",
+     2},
 
     {"QuietGivesOnlyTheSummary",
      {"--quiet"},
