@@ -18,9 +18,9 @@ namespace union_find_explore {
 namespace {
 
 // Bytes per node beyond the class's two arrays: the child lists (four ints)
-// and the scratch of `compare` and the summary (a baseline's parents and
-// sizes, and a depth per node).
-constexpr std::uint64_t kExplorerBytesPerNode = 4 * sizeof(int) + 3 * sizeof(int);
+// and the scratch of `compare` and the summary (a baseline's parents, sizes,
+// heights and rings of members).
+constexpr std::uint64_t kExplorerBytesPerNode = (4 + kComparerIntsPerNode) * sizeof(int);
 
 constexpr std::string_view kPrompt = "explore> ";
 constexpr std::string_view kCountPrompt = "How many nodes would you like? ";

@@ -34,27 +34,44 @@ void cell(std::string& text, const ObservedForest& forest, const Marks& marks, i
   label(text, forest, marks, node, true);
 }
 
-// One line of the comparison table.
-void row(std::string& text, std::string_view name, const std::string& links,
-         const std::string& height) {
-  char line[128];
-  std::snprintf(line, sizeof line, "%-18.*s%16s%14s\n", static_cast<int>(name.size()), name.data(),
-                links.c_str(), height.c_str());
+// One line of the comparison table: a name, then the figures, each after a
+// space however wide it is.
+void row(std::string& text, std::string_view name, std::string_view links, std::string_view perFind,
+         std::string_view ever, std::string_view now) {
+  char line[160];
+  std::snprintf(line, sizeof line, "%-38.*s %10.*s %10.*s %7.*s %7.*s\n",
+                static_cast<int>(name.size()), name.data(), static_cast<int>(links.size()),
+                links.data(), static_cast<int>(perFind.size()), perFind.data(),
+                static_cast<int>(ever.size()), ever.data(), static_cast<int>(now.size()),
+                now.data());
   text += line;
 }
 
+// The ways of building, named by the two rules, so that the table reads
+// without the tour.
 std::string_view nameOf(Strategy strategy) {
   switch (strategy) {
     case Strategy::neither:
-      return "neither";
+      return "no size rule, no compression";
     case Strategy::sizeOnly:
-      return "size only";
+      return "size rule, no compression";
     case Strategy::compressionOnly:
-      return "compression only";
+      return "compression, no size rule";
     case Strategy::both:
       break;
   }
-  return "both (the class)";
+  return "size rule and compression (the class)";
+}
+
+// "0.48": links per find, with two decimals.
+std::string perFind(std::uint64_t links, std::uint64_t finds) {
+  if (finds == 0) {
+    return "-";
+  }
+  char figure[32];
+  std::snprintf(figure, sizeof figure, "%.2f",
+                static_cast<double>(links) / static_cast<double>(finds));
+  return figure;
 }
 
 }  // namespace
@@ -424,20 +441,25 @@ void drawComparison(std::string& text, const Comparison& comparison) {
   text += "compare: " + std::to_string(comparison.operations) +
           (comparison.operations == 1 ? " operation" : " operations") + " replayed, " +
           std::to_string(comparison.finds) + (comparison.finds == 1 ? " find\n" : " finds\n");
-  row(text, "", "links followed", "tallest tree");
+  char heading[128];
+  std::snprintf(heading, sizeof heading, "%-38s %10s %10s %15s\n", "", "links", "links per",
+                "tallest tree");
+  text += heading;
+  row(text, "", "followed", "find", "ever", "now");
   for (const StrategyFigures& figures : comparison.rows) {
-    const std::string_view name = nameOf(figures.strategy);
-    if (figures.stopped) {
-      row(text, name, std::to_string(kReplayBudget) + '+', std::to_string(figures.tallest) + '+');
-    } else {
-      row(text, name, std::to_string(figures.links), std::to_string(figures.tallest));
-    }
+    const std::string mark = figures.stopped ? "+" : "";
+    row(text, nameOf(figures.strategy), std::to_string(figures.links) + mark,
+        perFind(figures.links, comparison.finds) + mark, std::to_string(figures.tallestEver) + mark,
+        std::to_string(figures.tallest) + mark);
   }
   if (comparison.stopped()) {
-    text += "+ replay stopped after " + std::to_string(kReplayBudget) +
-            " links: the figures are lower bounds\n";
+    text += "+ replay stopped after " + std::to_string(kReplayBudget) + " links followed (or " +
+            std::to_string(kMeasureBudget) +
+            " nodes\n  measured for the heights): its figures are lower bounds\n";
   }
-  text += '\n';
+  text +=
+      "Links are followed only by lookups (two for each union and connected, one for\n"
+      "each find), so a tall tree costs nothing until its deep nodes are looked up.\n\n";
 }
 
 void drawSummary(std::string& text, const ObservedForest& forest, const Tallest& tallest) {
@@ -466,15 +488,40 @@ void drawSummary(std::string& text, const ObservedForest& forest, const Tallest&
     }
   }
   std::sort_heap(largest.begin(), largest.end(), better);
-  for (const auto& [negativeSize, root] : largest) {
-    text += "group of root " + std::to_string(root) + ", size " + std::to_string(-negativeSize);
-    if (drawnWhole(forest)) {
-      text += ':';
-      for (int x = 0; x < n; ++x) {
-        if (forest.rootOf(x) == root) {
-          text += ' ' + std::to_string(x);
-        }
+  // The members of each group listed, lowest first, cut after a screenful
+  // as a tree is: one pass over the nodes, which ends once every list is full.
+  std::vector<std::pair<int, std::size_t>> listed;  // (root, its place in largest), by root
+  for (std::size_t i = 0; i < largest.size(); ++i) {
+    listed.emplace_back(largest[i].second, i);
+  }
+  std::sort(listed.begin(), listed.end());
+  std::vector<std::vector<int>> members(largest.size());
+  std::size_t toFill = largest.size();
+  for (int x = 0; x < n && toFill > 0; ++x) {
+    const int root = forest.rootOf(x);
+    const auto at =
+        std::lower_bound(listed.begin(), listed.end(), std::make_pair(root, std::size_t{0}));
+    if (at == listed.end() || at->first != root) {
+      continue;
+    }
+    std::vector<int>& list = members[at->second];
+    const int wanted = std::min(forest.groupSize(root), kScreenful);
+    if (static_cast<int>(list.size()) < wanted) {
+      list.push_back(x);
+      if (static_cast<int>(list.size()) == wanted) {
+        --toFill;
       }
+    }
+  }
+  for (std::size_t i = 0; i < largest.size(); ++i) {
+    const int size = -largest[i].first;
+    text += "group of root " + std::to_string(largest[i].second) + ", size " +
+            std::to_string(size) + ':';
+    for (const int x : members[i]) {
+      text += ' ' + std::to_string(x);
+    }
+    if (size > kScreenful) {
+      text += ' ' + more(size - kScreenful);
     }
     text += '\n';
   }

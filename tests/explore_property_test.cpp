@@ -354,4 +354,39 @@ TEST(ObservedForestPropertyTest, TheDrawnForestReadsBackAsTheModel) {
   }
 }
 
+// Each baseline's tallest tree ever, which it keeps as it links, against
+// the tallest tree measured after every operation. Half the rounds link
+// neighbours (i + 1, i), which grows the chains that compression without
+// the size rule must measure.
+TEST(BaselinePropertyTest, TheTallestTreeEverIsTheTallestAtAnyMoment) {
+  using union_find_explore::Baseline;
+  using union_find_explore::Strategy;
+  std::mt19937 random(20261223);
+  for (int round = 0; round < 400; ++round) {
+    const int n = std::uniform_int_distribution<int>(1, 40)(random);
+    std::vector<Operation> ops = randomOperations(random, n);
+    if (round % 2 == 1) {
+      for (Operation& op : ops) {
+        op.b = op.a;
+        op.a = std::min(op.a + 1, n - 1);
+      }
+    }
+    SCOPED_TRACE(describe(n, ops));
+    for (const Strategy strategy :
+         {Strategy::neither, Strategy::sizeOnly, Strategy::compressionOnly, Strategy::both}) {
+      SCOPED_TRACE(static_cast<int>(strategy));
+      std::vector<int> parent(n), size(n), height(n), members(n), depth(n);
+      Baseline baseline(n, strategy, {parent.data(), size.data(), height.data(), members.data()});
+      int tallest = 0;
+      for (const Operation& op : ops) {
+        const Kind kind = op.kind <= 3 ? Kind::unite : op.kind == 4 ? Kind::find : Kind::connected;
+        baseline.apply({kind, op.a, op.kind == 4 ? 0 : op.b});
+        tallest = std::max(
+            tallest, union_find_explore::tallestTree(baseline.parents(), n, depth.data()).height);
+        ASSERT_EQ(baseline.tallestEver(), tallest);
+      }
+    }
+  }
+}
+
 }  // namespace

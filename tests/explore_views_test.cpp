@@ -289,19 +289,23 @@ TEST(ComparisonViewTest, AStoppedReplayIsMarkedAsALowerBound) {
   Comparison comparison;
   comparison.operations = 1;
   comparison.finds = 1;
-  comparison.rows = {{Strategy::neither, 100'000'000, 7, true},
-                     {Strategy::sizeOnly, 12, 2, false},
-                     {Strategy::compressionOnly, 30, 5, false},
-                     {Strategy::both, 11, 1, false}};
+  comparison.rows = {{Strategy::neither, 100'000'000, 7, 7, true},
+                     {Strategy::sizeOnly, 12, 2, 2, false},
+                     {Strategy::compressionOnly, 30, 5, 1, false},
+                     {Strategy::both, 11, 2, 1, false}};
   std::string text;
   union_find_explore::drawComparison(text, comparison);
   EXPECT_TRUE(sameTranscript(R"(compare: 1 operation replayed, 1 find
-                    links followed  tallest tree
-neither                 100000000+            7+
-size only                       12             2
-compression only                30             5
-both (the class)                11             1
-+ replay stopped after 100000000 links: the figures are lower bounds
+                                            links  links per    tallest tree
+                                         followed       find    ever     now
+no size rule, no compression           100000000+ 100000000.00+      7+      7+
+size rule, no compression                      12      12.00       2       2
+compression, no size rule                      30      30.00       5       1
+size rule and compression (the class)          11      11.00       2       1
++ replay stopped after 100000000 links followed (or 400000000 nodes
+  measured for the heights): its figures are lower bounds
+Links are followed only by lookups (two for each union and connected, one for
+each find), so a tall tree costs nothing until its deep nodes are looked up.
 
 )",
                              text));
