@@ -328,7 +328,9 @@ TEST(DotViewTest, IsWrittenInPiecesAndStopsAtAFailedWrite) {
   }
   EXPECT_TRUE(whole.starts_with("// The forest of union-find-explore"));
   EXPECT_NE(whole.find("\n  1 -> 0;\n"), std::string::npos);
-  EXPECT_TRUE(whole.ends_with("  19999 [shape=doublecircle, label=\"19999\\nsize 1\"];\n}\n"));
+  // 19999 roots side by side: the wide layout.
+  EXPECT_TRUE(whole.ends_with(
+      "  19999 [shape=doublecircle, fixedsize=false, label=\"19999\\nsize 1\"];\n}\n"));
 
   int calls = 0;
   EXPECT_FALSE(union_find_explore::writeDot(*forest, [&](std::string_view) {
