@@ -95,10 +95,12 @@ void Baseline::unite(int a, int b) {
 // smaller group, so that no node is measured more than log2(n) times.
 void Baseline::link(int child, int root) {
   int grown = a_.height[child] + 1;
-  if (compress_ && grown > tallestEver_) {
+  if (compress_ && grown > tallestEver_ && !unmeasured()) {
     grown = heightOf(child) + 1;
   }
-  tallestEver_ = std::max(tallestEver_, grown);
+  if (!unmeasured()) {
+    tallestEver_ = std::max(tallestEver_, grown);
+  }
   a_.height[root] = std::max(a_.height[root], grown);
   a_.height[child] = -1;  // scratch now, as for every node that is not a root
   a_.parent[child] = root;
@@ -164,6 +166,11 @@ bool Comparison::stopped() const {
   return std::any_of(rows.begin(), rows.end(), [](const StrategyFigures& r) { return r.stopped; });
 }
 
+bool Comparison::unmeasured() const {
+  return std::any_of(rows.begin(), rows.end(),
+                     [](const StrategyFigures& r) { return r.unmeasured; });
+}
+
 int* Comparer::scratch(std::unique_ptr<int[]>& array) {
   if (!array) {
     // Left unset, as make_unique_for_overwrite would leave it (libc++ 14
@@ -186,8 +193,8 @@ Comparison Comparer::compare(const ObservedForest& forest) {
        {Strategy::neither, Strategy::sizeOnly, Strategy::compressionOnly, Strategy::both}) {
     Baseline baseline(n_, strategy, scratchArrays);
     replay(forest.log(), baseline, forest.log().size());
-    StrategyFigures figures{strategy, baseline.links(), baseline.tallestEver(), 0,
-                            baseline.overBudget()};
+    StrategyFigures figures{strategy, baseline.links(),      baseline.tallestEver(),
+                            0,        baseline.overBudget(), baseline.unmeasured()};
     if (strategy == Strategy::both) {
       // The class's own figures; its baseline gave only the tallest ever.
       figures.links = forest.counters().links;
@@ -195,6 +202,8 @@ Comparison Comparer::compare(const ObservedForest& forest) {
     } else {
       figures.tallest = tallestTree(baseline.parents(), n_, scratchArrays.height).height;
     }
+    // Unmeasured, the tallest ever is still at least the tallest now.
+    figures.tallestEver = std::max(figures.tallestEver, figures.tallest);
     comparison.rows.push_back(figures);
   }
   return comparison;

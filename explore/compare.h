@@ -35,10 +35,11 @@ struct Tallest {
 // equally tall, the one holding the lowest-numbered deepest node.
 Tallest tallestTree(const int* parent, int n, int* depth);
 
-// What a baseline may visit to measure the height of trees as they link,
-// beyond its links: only a forest that compresses without linking by size
-// comes near it, when it grows a long chain.
-constexpr std::uint64_t kMeasureBudget = 4 * kReplayBudget;
+// What a baseline may visit to measure the heights of trees as they link.
+// With the size rule it measures only smaller groups, and rarely; without
+// it, compression can make it measure a group of most nodes at every link.
+// Past it, the replay goes on and its tallest tree ever is a lower bound.
+constexpr std::uint64_t kMeasureBudget = 20'000'000;
 
 // Where a baseline keeps its forest: arrays of n ints each that the caller
 // owns.
@@ -61,7 +62,9 @@ class Baseline {
   void unite(int a, int b);  // without linking by size, b's root always goes under a's
   void apply(Operation op);  // one logged operation, as the class carried it out
 
-  bool overBudget() const { return links_ > kReplayBudget || measured_ > kMeasureBudget; }
+  bool overBudget() const { return links_ > kReplayBudget; }
+  // Heights were measured no more: tallestEver() is a lower bound.
+  bool unmeasured() const { return measured_ > kMeasureBudget; }
   std::uint64_t links() const { return links_; }
   // The height of the tallest tree the forest has had at any moment.
   int tallestEver() const { return tallestEver_; }
@@ -90,6 +93,7 @@ struct StrategyFigures {
   int tallestEver = 0;      // the height of the tallest tree it ever had
   int tallest = 0;          // and of its tallest tree now
   bool stopped = false;     // its replay was stopped: the figures are lower bounds
+  bool unmeasured = false;  // its heights were measured no more: tallestEver is a lower bound
 };
 
 struct Comparison {
@@ -97,6 +101,7 @@ struct Comparison {
   std::uint64_t finds = 0;            // the lookups they made
   std::vector<StrategyFigures> rows;  // neither, size only, compression only, then the class
   bool stopped() const;               // some replay was stopped at the budget
+  bool unmeasured() const;            // some tallest ever is a lower bound
 };
 
 // The scratch that replays and heights need, n ints each, had when first

@@ -448,14 +448,18 @@ void drawComparison(std::string& text, const Comparison& comparison) {
   row(text, "", "followed", "find", "ever", "now");
   for (const StrategyFigures& figures : comparison.rows) {
     const std::string mark = figures.stopped ? "+" : "";
+    const std::string everMark = figures.stopped || figures.unmeasured ? "+" : "";
     row(text, nameOf(figures.strategy), std::to_string(figures.links) + mark,
-        perFind(figures.links, comparison.finds) + mark, std::to_string(figures.tallestEver) + mark,
-        std::to_string(figures.tallest) + mark);
+        perFind(figures.links, comparison.finds) + mark,
+        std::to_string(figures.tallestEver) + everMark, std::to_string(figures.tallest) + mark);
   }
   if (comparison.stopped()) {
-    text += "+ replay stopped after " + std::to_string(kReplayBudget) + " links followed (or " +
-            std::to_string(kMeasureBudget) +
-            " nodes\n  measured for the heights): its figures are lower bounds\n";
+    text += "+ replay stopped after " + std::to_string(kReplayBudget) +
+            " links followed: its figures are lower bounds\n";
+  }
+  if (comparison.unmeasured()) {
+    text += "+ heights measured no more after " + std::to_string(kMeasureBudget) +
+            " nodes: the tallest ever is a lower bound\n";
   }
   text +=
       "Links are followed only by lookups (two for each union and connected, one for\n"

@@ -174,8 +174,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, ExploreCompareTranscriptTest, ::testing::ValuesI
 // 14142 / 2 links), a chain of that height. With size, 0 goes under 1 and
 // every later root under 1, one link each: 14998. Compression alone walks
 // 0 -> i-2 -> i-1, two links from the third union on: 1 + 2 * 14997, and
-// leaves the chain 1 -> 2 -> ... -> 14999, the tallest it had, which it
-// measured as it grew (about 10^8 nodes, within their budget).
+// leaves the chain 1 -> 2 -> ... -> 14999. Measuring that chain at every
+// link as it grows would visit about 2 * 10^8 nodes: measuring stops at
+// 2 * 10^7, and its tallest ever, at least its tallest now, is a lower bound.
 TEST(ExploreCompareTest, AReplayTooLongToFinishIsStoppedAndSaysSo) {
   std::string input;
   for (int i = 1; i < 15000; ++i) {
@@ -192,10 +193,10 @@ TEST(ExploreCompareTest, AReplayTooLongToFinishIsStoppedAndSaysSo) {
                                          followed       find    ever     now
 no size rule, no compression           100005153+   3333.73+  14143+  14143+
 size rule, no compression                   14998       0.50       1       1
-compression, no size rule                   29995       1.00   14998   14998
+compression, no size rule                   29995       1.00  14998+   14998
 size rule and compression (the class)       14998       0.50       1       1
-+ replay stopped after 100000000 links followed (or 400000000 nodes
-  measured for the heights): its figures are lower bounds
++ replay stopped after 100000000 links followed: its figures are lower bounds
++ heights measured no more after 20000000 nodes: the tallest ever is a lower bound
 Links are followed only by lookups (two for each union and connected, one for
 each find), so a tall tree costs nothing until its deep nodes are looked up.
 

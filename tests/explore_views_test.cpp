@@ -284,14 +284,15 @@ INSTANTIATE_TEST_SUITE_P(Lookups, LookupViewTest, ::testing::ValuesIn(kLookups),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The table of `compare` from figures made by hand: a replay stopped at its
-// budget marks its figures as lower bounds, and one of everything is singular.
+// budget marks its figures as lower bounds, heights no more measured mark
+// only the tallest ever, and one of everything is singular.
 TEST(ComparisonViewTest, AStoppedReplayIsMarkedAsALowerBound) {
   Comparison comparison;
   comparison.operations = 1;
   comparison.finds = 1;
   comparison.rows = {{Strategy::neither, 100'000'000, 7, 7, true},
                      {Strategy::sizeOnly, 12, 2, 2, false},
-                     {Strategy::compressionOnly, 30, 5, 1, false},
+                     {Strategy::compressionOnly, 30, 5, 1, false, true},
                      {Strategy::both, 11, 2, 1, false}};
   std::string text;
   union_find_explore::drawComparison(text, comparison);
@@ -300,10 +301,10 @@ TEST(ComparisonViewTest, AStoppedReplayIsMarkedAsALowerBound) {
                                          followed       find    ever     now
 no size rule, no compression           100000000+ 100000000.00+      7+      7+
 size rule, no compression                      12      12.00       2       2
-compression, no size rule                      30      30.00       5       1
+compression, no size rule                      30      30.00      5+       1
 size rule and compression (the class)          11      11.00       2       1
-+ replay stopped after 100000000 links followed (or 400000000 nodes
-  measured for the heights): its figures are lower bounds
++ replay stopped after 100000000 links followed: its figures are lower bounds
++ heights measured no more after 20000000 nodes: the tallest ever is a lower bound
 Links are followed only by lookups (two for each union and connected, one for
 each find), so a tall tree costs nothing until its deep nodes are looked up.
 
