@@ -95,10 +95,14 @@ void Baseline::unite(int a, int b) {
 // smaller group, so that no node is measured more than log2(n) times.
 void Baseline::link(int child, int root) {
   int grown = a_.height[child] + 1;
+  bool exact = !compress_;
   if (compress_ && grown > tallestEver_ && !unmeasured()) {
     grown = heightOf(child) + 1;
+    exact = true;
   }
-  if (!unmeasured()) {
+  // A bound past the measuring budget may overstate: the tallest stays a
+  // lower bound.
+  if (exact) {
     tallestEver_ = std::max(tallestEver_, grown);
   }
   a_.height[root] = std::max(a_.height[root], grown);

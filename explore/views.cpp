@@ -240,7 +240,9 @@ class PathDrawing {
     // The row is longer than is counted: the kept nodes not met yet follow
     // the count, in the order they joined v, as every node a step changed
     // joined its parent last.
-    gap(skipped, false, true);
+    if (skipped > 0) {
+      gap(skipped, false, true);
+    }
     uncounted_ = true;
     std::vector<int> rest;
     for (const int x : kept_) {
