@@ -389,4 +389,44 @@ TEST(BaselinePropertyTest, TheTallestTreeEverIsTheTallestAtAnyMoment) {
   }
 }
 
+// On a forest too large to draw whole, every node a step changed is drawn,
+// marked, however large its tree: each tree is the root, the paths down to
+// the changed nodes, and a line for each row of siblings left out.
+TEST(ObservedForestPropertyTest, EveryChangedNodeIsDrawnOnALargeForest) {
+  std::mt19937 random(20261224);
+  for (int round = 0; round < 100; ++round) {
+    const int n = std::uniform_int_distribution<int>(21, 300)(random);
+    const std::vector<Operation> ops = randomOperations(random, n);
+    SCOPED_TRACE(describe(n, ops));
+    ObservedForest forest(n);
+    Model model(n);
+    for (const Operation& op : ops) {
+      const std::vector<Relink> relinks = carryOut(forest, model, op);
+      std::vector<int> roots{forest.rootOf(op.a)};
+      if (op.kind == 5 && forest.rootOf(op.b) != roots.front()) {
+        roots.push_back(forest.rootOf(op.b));
+      }
+      std::string text;
+      union_find_explore::drawStep(text, forest, relinks, roots, false);
+      std::vector<int> drawn;
+      std::stringstream lines(text);
+      for (std::string line; std::getline(lines, line) && !line.starts_with("parents changed");) {
+        const auto at = line.find("── ");
+        const std::string label =
+            at == std::string::npos ? line : line.substr(at + std::string_view("── ").size());
+        if (label.ends_with('*')) {
+          drawn.push_back(std::stoi(label));
+        }
+      }
+      std::vector<int> changed;
+      for (const Relink& r : relinks) {
+        changed.push_back(r.node);
+      }
+      std::sort(drawn.begin(), drawn.end());
+      std::sort(changed.begin(), changed.end());
+      ASSERT_EQ(drawn, changed) << text;
+    }
+  }
+}
+
 }  // namespace
