@@ -121,6 +121,14 @@ function(check_document doc root)
   string(REGEX MATCHALL "\\]\\([^)#:]+(#[^)]*)?\\)" links "${text}")
   foreach(link IN LISTS links)
     string(REGEX REPLACE "^\\]\\(([^)#]*).*$" "\\1" target "${link}")
+    # A link to the web page may carry its state after a '?'.
+    string(REGEX REPLACE "\\?.*$" "" target "${target}")
+    if(target MATCHES "(^|/)union-find/web/index\\.html$" AND NOT EXISTS "${here}/${target}"
+       AND NOT EXISTS "${page_build}/cmake_install.cmake")
+      # The page is installed by its own build (emcmake), which is not here.
+      message(STATUS "${shown} links to the web page, not built here: not checked")
+      continue()
+    endif()
     if(NOT EXISTS "${here}/${target}")
       fail("${shown} links to ${target}, which is not installed beside it")
     endif()
@@ -252,7 +260,18 @@ endfunction()
 file(REMOVE_RECURSE "${SCRATCH}")
 
 set(prefix "${SCRATCH}/given-at-install")
+# The web page, where this build made one (UNION_FIND_WEB_TESTS), is
+# installed to each prefix too: the tour's link to it must then find it.
+set(page_build "${BUILD_DIR}/web-build")
+function(install_page prefix)
+  if(EXISTS "${page_build}/cmake_install.cmake")
+    run(${CMAKE_COMMAND} -E env DESTDIR=${ARGN} ${CMAKE_COMMAND} --install "${page_build}"
+        --prefix "${prefix}")
+  endif()
+endfunction()
+
 run(${CMAKE_COMMAND} --install "${BUILD_DIR}" --prefix "${prefix}")
+install_page("${prefix}")
 check_installed("with --prefix" "" "${prefix}")
 
 set(prefix "${SCRATCH}/given-when-configuring")
@@ -263,10 +282,12 @@ run(${CMAKE_COMMAND} -S "${SOURCE_DIR}" -B "${build}" -G "${GENERATOR}"
     -DCMAKE_INSTALL_MANDIR=${MANDIR} -DCMAKE_INSTALL_BINDIR=${BINDIR})
 run(${CMAKE_COMMAND} --build "${build}" --target union-find union-find-explore)
 run(${CMAKE_COMMAND} --install "${build}")
+install_page("${prefix}")
 check_installed("with -DCMAKE_INSTALL_PREFIX" "" "${prefix}")
 
 set(stage "${SCRATCH}/stage")
 run(${CMAKE_COMMAND} -E env DESTDIR=${stage} ${CMAKE_COMMAND} --install "${build}")
+install_page("${prefix}" "${stage}")
 check_installed("with DESTDIR" "${stage}" "${prefix}")
 
 get_property(problems GLOBAL PROPERTY problems)

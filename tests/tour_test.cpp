@@ -394,6 +394,9 @@ TEST(TourTest, LinksFindTheirFilesInTheSourceTree) {
     if (target.find(':') != std::string::npos || target.starts_with('#')) {
       continue;  // a web address, or a place in the tour itself
     }
+    if (target.find("union-find/web/index.html?") != std::string::npos) {
+      continue;  // the web page, installed by its own build: left to the install check
+    }
     EXPECT_TRUE(std::filesystem::exists(folder / target.substr(0, target.find('#'))))
         << "the tour links to " << target << ", which is not at " << (folder / target).string();
   }

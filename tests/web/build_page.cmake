@@ -1,0 +1,21 @@
+# Builds the web page with emscripten in its own build tree, configured
+# once: cmake -DEMCMAKE=... -DSOURCE_DIR=... -DBUILD_DIR=... -P build_page.cmake
+if(NOT EXISTS ${BUILD_DIR}/CMakeCache.txt)
+  execute_process(COMMAND ${EMCMAKE} ${CMAKE_COMMAND} -S ${SOURCE_DIR} -B ${BUILD_DIR}
+                          -DCMAKE_BUILD_TYPE=Release
+                  RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "emcmake cmake failed for the web page")
+  endif()
+endif()
+# A build within a build: make's job server does not reach it, so it is
+# given the cores itself (at most six, which a shared machine allows).
+cmake_host_system_information(RESULT cores QUERY NUMBER_OF_LOGICAL_CORES)
+if(cores GREATER 6)
+  set(cores 6)
+endif()
+execute_process(COMMAND ${CMAKE_COMMAND} --build ${BUILD_DIR} --parallel ${cores}
+                RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "the web page did not build")
+endif()

@@ -1,0 +1,360 @@
+// The page in headless Debian chromium, opened from file://, in one browser
+// session: for random scripts, at every step and for each strategy, the
+// drawn data-parents are the native explorer's parents (the class) or a
+// small model's (the baselines); back, forward and jump give the state that
+// loading &step=K gives; the keys step, and act only outside text fields;
+// an animation ends in its step's state; bad input and a refused count
+// show the explorer's messages; the pictures of the docs show their states.
+//
+//   node page_test.js PAGE_DIR EXPLORER CHROMIUM [DATA_DIR]
+//
+// It prints a line per case and "N passed, N failed" at the end.
+'use strict';
+
+const fs = require('fs');
+const path = require('path');
+const { randomScript, runNative, nativeParents, modelParents } = require('./scripts.js');
+const { puppeteer, launch, open } = require('./browser.js');
+const { PICTURES } = require('./pictures.js');
+
+const [pageDir, explorer, chromium, dataDir] = process.argv.slice(2);
+if (!pageDir || !fs.existsSync(path.join(pageDir, 'engine.js'))) {
+  console.log(`skipped: the page is not built (no ${pageDir}/engine.js)`);
+  process.exit(0);
+}
+if (!puppeteer()) {
+  console.log('skipped: puppeteer-core is not installed (run npm ci --prefix tests/web)');
+  process.exit(0);
+}
+
+const STRATEGIES = ['both', 'size', 'compression', 'naive'];
+let passed = 0;
+let failed = 0;
+
+function check(name, problems) {
+  if (problems.length === 0) {
+    ++passed;
+    console.log(`ok - ${name}`);
+  } else {
+    ++failed;
+    console.log(`not ok - ${name}`);
+    problems.slice(0, 5).forEach((p) => console.log(`    ${p}`));
+  }
+}
+
+// What the page shows, by its contract.
+function drawn(page) {
+  return page.evaluate(() => {
+    const steps = document.querySelectorAll('[data-step]');
+    const nodes = [...document.querySelectorAll('#forest [data-node]')];
+    return {
+      stepElements: steps.length,
+      step: steps.length > 0 ? Number(steps[0].dataset.step) : null,
+      strategy: document.getElementById('main-view').dataset.strategy,
+      parents: nodes.map((n) => [Number(n.dataset.node), Number(n.dataset.parent)]),
+      places: Object.fromEntries(nodes.map((n) => [n.dataset.node, n.getAttribute('transform')])),
+      sideNodes: document.querySelectorAll('#side-by-side [data-node]').length,
+      animating: document.getElementById('forest').dataset.animating,
+      messages: document.getElementById('messages').textContent,
+      report: document.getElementById('report').textContent,
+    };
+  });
+}
+
+// What differs between a drawing and the parents it should show.
+function compare(state, k, strategy, expected) {
+  const problems = [];
+  if (state.stepElements !== 1) problems.push(`${state.stepElements} elements carry data-step`);
+  if (state.step !== k) problems.push(`data-step ${state.step}, expected ${k}`);
+  if (state.strategy !== strategy) problems.push(`strategy ${state.strategy}, expected ${strategy}`);
+  if (state.sideNodes !== 0) problems.push(`${state.sideNodes} side nodes carry data-node`);
+  const got = new Array(expected.length).fill(undefined);
+  for (const [node, parent] of state.parents) got[node] = parent;
+  if (state.parents.length !== expected.length || got.join(' ') !== expected.join(' ')) {
+    problems.push(`step ${k} of ${strategy}: drawn parents ${got.join(' ')}, expected ${expected.join(' ')}`);
+  }
+  return problems;
+}
+
+async function setSpeed(page, value) {
+  await page.select('#speed', String(value));
+}
+
+async function jump(page, k) {
+  await page.$eval('#step-slider', (slider, to) => {
+    slider.value = to;
+    slider.dispatchEvent(new Event('input', { bubbles: true }));
+  }, k);
+}
+
+async function chooseStrategy(page, strategy) {
+  await page.click(`input[name="strategy"][value="${strategy}"]`);
+}
+
+async function main() {
+  const browser = await launch(chromium);
+  const page = await browser.newPage();
+  await page.setViewport({ width: 1200, height: 1400 });
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(error.message));
+
+  const scripts = [1, 2, 3, 4].map((seed) => randomScript(1000 + seed, 5 + seed * 3, 14));
+  for (const [i, { text, operations }] of scripts.entries()) {
+    const native = runNative(explorer, text);
+    const nativeSteps = nativeParents(native.out);
+    const n = nativeSteps[0].length;
+    const expected = {};
+    for (const strategy of STRATEGIES) {
+      expected[strategy] = strategy === 'both' ? nativeSteps : modelParents(n, operations, strategy);
+    }
+    const name = `random script ${i + 1} (${n} nodes, ${operations.length} steps)`;
+    {
+      // The model of the class agrees with the class, or it proves nothing.
+      const model = modelParents(n, operations, 'both');
+      const problems = [];
+      if (model.map((p) => p.join(' ')).join('|') !== nativeSteps.map((p) => p.join(' ')).join('|')) {
+        problems.push('the model of the class differs from the native explorer');
+      }
+      check(`${name}: the test's model agrees with the native class`, problems);
+    }
+
+    // Every step of every strategy, reached by jumping.
+    await open(page, pageDir, { input: text });
+    await setSpeed(page, 0);
+    const problems = [];
+    for (const strategy of STRATEGIES) {
+      await chooseStrategy(page, strategy);
+      for (let k = 0; k <= operations.length; ++k) {
+        await jump(page, k);
+        problems.push(...compare(await drawn(page), k, strategy, expected[strategy][k]));
+      }
+    }
+    check(`${name}: every step of every strategy, jumped to, is drawn as expected`, problems);
+
+    // Loading &step=K gives what back and forward give.
+    const loaded = [];
+    const walked = [];
+    const strategy = STRATEGIES[i % STRATEGIES.length];
+    for (let k = 0; k <= operations.length; ++k) {
+      await open(page, pageDir, { input: text, step: k, strategy });
+      loaded.push(await drawn(page));
+    }
+    await open(page, pageDir, { input: text, step: 0, strategy });
+    await setSpeed(page, 0);
+    walked[0] = await drawn(page);
+    for (let k = 1; k <= operations.length; ++k) {
+      await page.click('#forward');
+      walked[k] = await drawn(page);
+    }
+    const backProblems = [];
+    for (let k = operations.length - 1; k >= 0; --k) {
+      await page.click('#back');
+      const back = await drawn(page);
+      backProblems.push(...compare(back, k, strategy, expected[strategy][k]));
+      if (JSON.stringify(back.places) !== JSON.stringify(loaded[k].places)) {
+        backProblems.push(`step ${k}: back draws the nodes elsewhere than loading &step=${k}`);
+      }
+    }
+    for (let k = 0; k <= operations.length; ++k) {
+      backProblems.push(...compare(loaded[k], k, strategy, expected[strategy][k]));
+      backProblems.push(...compare(walked[k], k, strategy, expected[strategy][k]));
+      if (JSON.stringify(walked[k].places) !== JSON.stringify(loaded[k].places) ||
+          walked[k].report !== loaded[k].report) {
+        backProblems.push(`step ${k}: forward shows other than loading &step=${k}`);
+      }
+    }
+    check(`${name}, ${strategy}: back and forward give the state of loading &step=K`, backProblems);
+  }
+
+  // The keys: → and ← step, space plays, none of them in a text field.
+  {
+    const { text, operations } = scripts[0];
+    const native = nativeParents(runNative(explorer, text).out);
+    await open(page, pageDir, { input: text, step: 2 });
+    await setSpeed(page, 0);
+    const problems = [];
+    await page.focus('#explore');
+    await page.keyboard.press('ArrowRight');
+    problems.push(...compare(await drawn(page), 3, 'both', native[3]));
+    await page.keyboard.press('ArrowLeft');
+    await page.keyboard.press('ArrowLeft');
+    problems.push(...compare(await drawn(page), 1, 'both', native[1]));
+    await page.focus('#script');
+    await page.keyboard.press('ArrowRight');
+    await page.keyboard.press('Space');
+    problems.push(...compare(await drawn(page), 1, 'both', native[1]));
+    await page.focus('#explore');
+    await page.keyboard.press('End');
+    problems.push(...compare(await drawn(page), operations.length, 'both', native[operations.length]));
+    await page.keyboard.press('Home');
+    await page.keyboard.press('Space');
+    await page.waitForFunction((last) => document.querySelector('[data-step]').dataset.step === String(last) &&
+      document.getElementById('play').getAttribute('aria-pressed') === 'false', { timeout: 30000 }, operations.length);
+    problems.push(...compare(await drawn(page), operations.length, 'both', native[operations.length]));
+    check('the keys step and play, and do nothing while the focus is in a text field', problems);
+  }
+
+  // An animation ends in its step's state: the same parents, and every node
+  // where loading the step puts it.
+  {
+    const { text, operations } = scripts[3];
+    const native = nativeParents(runNative(explorer, text).out);
+    const problems = [];
+    for (const k of [1, Math.floor(operations.length / 2), operations.length]) {
+      await open(page, pageDir, { input: text, step: k });
+      const still = await drawn(page);
+      await open(page, pageDir, { input: text, step: k - 1 });
+      await setSpeed(page, 150);
+      await page.click('#forward');
+      const during = await drawn(page);
+      if (during.animating !== 'true') problems.push(`step ${k}: no animation began`);
+      await page.waitForFunction(() => document.getElementById('forest').dataset.animating === 'false',
+        { timeout: 20000 });
+      const after = await drawn(page);
+      problems.push(...compare(after, k, 'both', native[k]));
+      if (JSON.stringify(after.places) !== JSON.stringify(still.places)) {
+        problems.push(`step ${k}: after the animation the nodes stand elsewhere than at &step=${k}`);
+      }
+    }
+    check('an animation ends in the state of its step', problems);
+
+    // A reader who asks for less motion gets the step at once.
+    const still = [];
+    await page.emulateMediaFeatures([{ name: 'prefers-reduced-motion', value: 'reduce' }]);
+    await open(page, pageDir, { input: text, step: 0 });
+    await setSpeed(page, 150);
+    await page.click('#forward');
+    const state = await drawn(page);
+    if (state.animating !== 'false') still.push('an animation began');
+    still.push(...compare(state, 1, 'both', native[1]));
+    await page.emulateMediaFeatures([{ name: 'prefers-reduced-motion', value: 'no-preference' }]);
+    check('prefers-reduced-motion: a step is drawn at once, without animation', still);
+  }
+
+  // Bad input and a refused count: the explorer's own messages, and a page
+  // that still says what happened.
+  {
+    const problems = [];
+    const script = '3\n0 5\nfrobnicate\n1 2\n';
+    const native = runNative(explorer, script);
+    await open(page, pageDir, { input: script });
+    const state = await drawn(page);
+    for (const line of native.err.trim().split('\n')) {
+      if (!state.messages.includes(line)) problems.push(`message '${line}' not shown`);
+    }
+    problems.push(...compare(state, 1, 'both', [0, 1, 1]));
+    const refused = runNative(explorer, '900000000\n');
+    await open(page, pageDir, { input: '900000000\n' });
+    const none = await drawn(page);
+    if (!/union-find-explore: cannot allocate storage for 900000000 nodes \(\d+ bytes needed, \d+ available\)/.test(none.messages)) {
+      problems.push(`a refused count shows '${none.messages}' (the native program says '${refused.err.trim()}')`);
+    }
+    if (/Aborted/.test(none.messages)) problems.push('the page shows an abort');
+    check('rejected lines and a refused count show the explorer\'s messages', problems);
+  }
+
+  // An address whose step or strategy is not one: said so, and the last
+  // step of the class shown. The quiet box: the summary alone, as --quiet.
+  {
+    const problems = [];
+    const { TOUR } = require('./pictures.js');
+    const native = nativeParents(runNative(explorer, TOUR).out);
+    await open(page, pageDir, { input: TOUR, step: 99, strategy: 'fastest' });
+    const state = await drawn(page);
+    problems.push(...compare(state, 9, 'both', native[9]));
+    for (const words of ["step 99 is not between 0 and 9", "strategy 'fastest' is not one of"]) {
+      if (!state.messages.includes(words)) problems.push(`no message '${words}…': ${state.messages}`);
+    }
+    await page.click('#quiet');
+    await page.click('#explore');
+    await page.waitForSelector('body[data-ready="true"]', { timeout: 30000 });
+    const transcript = await page.$eval('#transcript', (e) => e.textContent);
+    const quiet = runNative(explorer, TOUR, ['--color=never', '--quiet']).out;
+    if (transcript !== quiet) problems.push(`quiet: the transcript is '${transcript}', not '${quiet}'`);
+    check('a step or strategy the address cannot have is said so; quiet gives the summary alone', problems);
+  }
+
+  // A script too long for a link is offered as a file.
+  {
+    const problems = [];
+    const { text } = randomScript(7, 200, 6000, false);
+    await open(page, pageDir, {});
+    await page.$eval('#script', (area, value) => { area.value = value; }, text);
+    await page.click('#explore');
+    await page.waitForSelector('body[data-ready="true"]', { timeout: 30000 });
+    const note = await page.$eval('#link-note', (e) => e.textContent);
+    const hidden = await page.$eval('#link', (e) => e.hidden);
+    if (!hidden || !/too long for a link/.test(note)) problems.push(`the link note says '${note}'`);
+    check('a script too long for a link is offered as a file', problems);
+  }
+
+  // A data set opened as a file: mediumUF's 625 nodes, drawn in part.
+  {
+    const file = dataDir && path.join(dataDir, 'mediumUF.txt');
+    if (file && fs.existsSync(file)) {
+      const problems = [];
+      const script = fs.readFileSync(file, 'utf8');
+      const operations = pairsOf(script);
+      const model = modelParents(625, operations, 'both');
+      await open(page, pageDir, {});
+      const input = await page.$('#file');
+      await input.uploadFile(file);
+      await page.waitForFunction(() => document.getElementById('step-count').textContent === '900',
+        { timeout: 30000 });
+      await page.waitForSelector('body[data-ready="true"]');
+      for (const k of [900, 450, 1]) {
+        await jump(page, k);
+        const state = await drawn(page);
+        if (state.step !== k) problems.push(`data-step ${state.step}, expected ${k}`);
+        if (state.parents.length === 0) problems.push(`step ${k}: nothing drawn`);
+        for (const [node, parent] of state.parents) {
+          if (model[k][node] !== parent) {
+            problems.push(`step ${k}: node ${node} drawn under ${parent}, the model's ${model[k][node]}`);
+            break;
+          }
+        }
+      }
+      const transcript = await page.$eval('#transcript', (e) => e.textContent);
+      const native = runNative(explorer, script).out;
+      if (transcript !== native) problems.push('the transcript is not the native explorer\'s');
+      check('mediumUF.txt opened as a file: the steps drawn in part, the transcript', problems);
+    } else {
+      console.log('- mediumUF.txt not checked: no data folder was given, or it holds no mediumUF.txt');
+    }
+  }
+
+  // The pictures of the docs show the states their links give.
+  {
+    const problems = [];
+    for (const picture of PICTURES) {
+      const native = runNative(explorer, picture.input);
+      const n = nativeParents(native.out)[0].length;
+      const operations = pairsOf(picture.input);
+      const expected = picture.strategy === 'both' ? nativeParents(native.out)
+        : modelParents(n, operations, picture.strategy);
+      await open(page, pageDir, picture);
+      problems.push(...compare(await drawn(page), picture.step, picture.strategy, expected[picture.step]));
+    }
+    check('the pictures of the docs show the states their links give', problems);
+  }
+
+  if (errors.length > 0) {
+    check('the page raised no error', errors);
+  }
+  await browser.close();
+  console.log(`${passed} passed, ${failed} failed`);
+  process.exit(failed === 0 ? 0 : 1);
+}
+
+// The pairs of a script of pairs alone, as operations.
+function pairsOf(script) {
+  return script.trim().split('\n').slice(1).map((line) => {
+    const [a, b] = line.split(' ').map(Number);
+    return ['union', a, b];
+  });
+}
+
+main().catch((error) => {
+  console.log(`not ok - ${error.stack || error}`);
+  process.exit(1);
+});

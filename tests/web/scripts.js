@@ -1,0 +1,140 @@
+// What the page's tests share: scripts for the explorer, random ones made
+// from a seed with the operations they hold, the native explorer run on a
+// script, and a small model of the baselines of `compare`, written apart
+// from the explorer so that the page's baselines are checked against
+// something that does not share their code.
+'use strict';
+
+const { spawnSync } = require('child_process');
+
+// A small generator of pseudo-random numbers, so that a failing script can
+// be made again from its seed.
+function random(seed) {
+  let s = seed >>> 0 || 1;
+  return () => {
+    s ^= s << 13;
+    s >>>= 0;
+    s ^= s >>> 17;
+    s ^= s << 5;
+    s >>>= 0;
+    return s / 4294967296;
+  };
+}
+
+// A random script of n nodes: accepted pairs, unions, finds and connecteds,
+// the steps, among lines the explorer rejects or that are not steps (when
+// withNoise). Returns {text, operations}, each operation [kind, a, b].
+function randomScript(seed, n, lines, withNoise = true) {
+  const next = random(seed);
+  const node = () => Math.floor(next() * n);
+  const operations = [];
+  const text = [`${n}`];
+  for (let i = 0; i < lines; ++i) {
+    const r = next();
+    const a = node();
+    const b = node();
+    if (r < 0.4) {
+      text.push(`${a} ${b}`);
+      operations.push(['union', a, b]);
+    } else if (r < 0.55) {
+      text.push(`union ${a} ${b}`);
+      operations.push(['union', a, b]);
+    } else if (r < 0.7) {
+      text.push(`find ${a}`);
+      operations.push(['find', a, 0]);
+    } else if (r < 0.8) {
+      text.push(`connected ${a} ${b}`);
+      operations.push(['connected', a, b]);
+    } else if (r < 0.85) {
+      // A pair split over two lines is still one pair.
+      text.push(`${a}`, `${b}`);
+      operations.push(['union', a, b]);
+    } else if (!withNoise) {
+      text.push(`${a} ${b} ${b} ${a}`);
+      operations.push(['union', a, b], ['union', b, a]);
+    } else {
+      const noise = [`${a} ${n}`, `union ${a}`, `find ${n + 3}`, 'bogus words', 'show', 'compare',
+        'help', `connected ${a} x`, `${a} 1x`, `find ${a} ${b}`];
+      text.push(noise[Math.floor(next() * noise.length)]);
+    }
+  }
+  return { text: `${text.join('\n')}\n`, operations };
+}
+
+// The native explorer on a script: {out, err, status}.
+function runNative(explorer, script, args = ['--color=never']) {
+  const result = spawnSync(explorer, args, { input: script, encoding: 'utf8', maxBuffer: 1 << 30 });
+  if (result.error) throw result.error;
+  return { out: result.stdout, err: result.stderr, status: result.status };
+}
+
+const STEP_HEADER = /^(union \d+ \d+|find \d+|connected \d+ \d+)$/;
+
+// The parents after each step, read from a native transcript of a forest
+// small enough to be drawn whole (20 nodes at most): the first parent
+// array of the start, then the first after each step's heading.
+function nativeParents(transcript) {
+  const steps = [];
+  let wanted = true;
+  for (const line of transcript.split('\n')) {
+    if (STEP_HEADER.test(line)) {
+      wanted = true;
+    } else if (wanted && line.startsWith('parents:')) {
+      steps.push(line.slice('parents:'.length).trim().split(' ')
+        .map((cell) => Number(cell.replace('*', '').split(':')[1])));
+      wanted = false;
+    } else if (line === 'show' || line.startsWith('compare:')) {
+      wanted = false;
+    }
+  }
+  return steps;
+}
+
+// The baselines of `compare`, modelled: a lookup follows links to the root
+// (and, with compression, points every node it passed at the root); a union
+// puts b's root under a's, or, linking by size, the smaller group's root
+// under the larger's, a's on a tie. Returns the parents after each step.
+function modelParents(n, operations, strategy) {
+  const bySize = strategy === 'size' || strategy === 'both';
+  const compress = strategy === 'compression' || strategy === 'both';
+  const parent = Array.from({ length: n }, (_, i) => i);
+  const size = new Array(n).fill(1);
+  const find = (a) => {
+    let root = a;
+    while (parent[root] !== root) root = parent[root];
+    if (compress) {
+      let x = a;
+      while (parent[x] !== root && x !== root) {
+        const up = parent[x];
+        parent[x] = root;
+        x = up;
+      }
+    }
+    return root;
+  };
+  const after = [parent.slice()];
+  for (const [kind, a, b] of operations) {
+    if (kind === 'find') {
+      find(a);
+    } else if (kind === 'connected') {
+      find(a);
+      find(b);
+    } else {
+      const ra = find(a);
+      const rb = find(b);
+      if (ra !== rb) {
+        if (bySize && size[ra] < size[rb]) {
+          parent[ra] = rb;
+          size[rb] += size[ra];
+        } else {
+          parent[rb] = ra;
+          size[ra] += size[rb];
+        }
+      }
+    }
+    after.push(parent.slice());
+  }
+  return after;
+}
+
+module.exports = { random, randomScript, runNative, nativeParents, modelParents, STEP_HEADER };

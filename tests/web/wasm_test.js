@@ -1,0 +1,202 @@
+// The explorer compiled to WebAssembly against the native union-find-explore,
+// in node: on the project's scripts and on random ones, the session's
+// transcript, messages and status are the native program's byte for byte,
+// every step's text is the native transcript's block for that step, and the
+// parents of every strategy at every step are those of the native program
+// (the class) or of a small model (the baselines).
+//
+//   node wasm_test.js PAGE_DIR EXPLORER [DATA_DIR]
+//
+// It prints a line per case and "N passed, N failed" at the end; a case that
+// cannot run here says "skipped: " and why.
+'use strict';
+
+const fs = require('fs');
+const path = require('path');
+const { randomScript, runNative, nativeParents, modelParents, STEP_HEADER } = require('./scripts.js');
+
+const [pageDir, explorer, dataDir] = process.argv.slice(2);
+const engine = pageDir && path.join(pageDir, 'engine.js');
+if (!engine || !fs.existsSync(engine)) {
+  console.log(`skipped: the page is not built (no ${engine}); build it with ` +
+    'emcmake cmake -S . -B build-web && cmake --build build-web');
+  process.exit(0);
+}
+const { Explorer, STRATEGIES } = require(path.resolve(pageDir, 'explorer-api.js'));
+
+let passed = 0;
+let failed = 0;
+
+// The first line where two texts part, for a message that says what differed.
+function firstDifference(expected, got) {
+  const a = expected.split('\n');
+  const b = got.split('\n');
+  for (let i = 0; i < Math.max(a.length, b.length); ++i) {
+    if (a[i] !== b[i]) {
+      return `line ${i + 1}: expected ${JSON.stringify(a[i])}, got ${JSON.stringify(b[i])}`;
+    }
+  }
+  return 'the same';
+}
+
+function check(name, problems) {
+  if (problems.length === 0) {
+    ++passed;
+    console.log(`ok - ${name}`);
+  } else {
+    ++failed;
+    console.log(`not ok - ${name}`);
+    problems.slice(0, 5).forEach((p) => console.log(`    ${p}`));
+  }
+}
+
+// Every check of one script; operations, when known, give the model its steps.
+function checkScript(explorerWasm, name, script, operations) {
+  const problems = [];
+  const native = runNative(explorer, script);
+  const session = explorerWasm.load(script);
+  if (!session.transcriptQuiet && session.transcript !== native.out) {
+    problems.push(`transcript: ${firstDifference(native.out, session.transcript)}`);
+  }
+  const nativeMessages = native.err.split('\n').filter((line) => line !== '');
+  if (JSON.stringify(session.messages) !== JSON.stringify(nativeMessages)) {
+    problems.push(`messages: ${firstDifference(nativeMessages.join('\n'), session.messages.join('\n'))}`);
+  }
+  if (session.status !== native.status) {
+    problems.push(`status: expected ${native.status}, got ${session.status}`);
+  }
+  if (session.transcriptQuiet) {
+    const quiet = runNative(explorer, script, ['--color=never', '--quiet']);
+    if (session.transcript !== quiet.out) {
+      problems.push(`quiet transcript: ${firstDifference(quiet.out, session.transcript)}`);
+    }
+  }
+  if (!session.forest) {
+    return check(name, problems);
+  }
+  // Each step's text is the native transcript's next block, with nothing
+  // between them but what is not a step (show, compare, help).
+  let cursor = 0;
+  for (let k = 0; k <= session.steps && problems.length === 0; ++k) {
+    const text = explorerWasm.at('both', k).text;
+    const at = native.out.indexOf(text, cursor);
+    const skipped = at < 0 ? '' : native.out.slice(cursor, at);
+    if (at < 0 || skipped.split('\n').some((line) => STEP_HEADER.test(line))) {
+      problems.push(`step ${k}: its text is not the native transcript's next block:\n${text}`);
+    } else {
+      cursor = at + text.length;
+    }
+    if (explorerWasm.at('both', k).text !== text) {
+      problems.push(`step ${k}: asked for again, its text is not the same`);
+    }
+    if (k > 0 && explorerWasm.operation(k) !== text.split('\n')[0]) {
+      problems.push(`step ${k}: operation '${explorerWasm.operation(k)}', its text begins '${text.split('\n')[0]}'`);
+    }
+  }
+  if (session.nodes > 0 && session.nodes <= 20) {
+    const parents = nativeParents(native.out);
+    if (parents.length !== session.steps + 1) {
+      problems.push(`the native transcript shows ${parents.length - 1} steps, the page ${session.steps}`);
+    }
+    for (let k = 0; k < parents.length && problems.length === 0; ++k) {
+      const got = Array.from(explorerWasm.at('both', k).parents);
+      if (got.join(' ') !== parents[k].join(' ')) {
+        problems.push(`step ${k} of the class: parents ${got.join(' ')}, native ${parents[k].join(' ')}`);
+      }
+    }
+  }
+  if (operations) {
+    if (operations.length !== session.steps) {
+      problems.push(`the script has ${operations.length} steps, the page counts ${session.steps}`);
+    }
+    for (const strategy of STRATEGIES) {
+      const model = modelParents(session.nodes, operations, strategy);
+      // Forward, then backward (by every step, or on a long script by 20
+      // jumps): going back is exact.
+      const back = [...model.keys()].reverse();
+      const stride = Math.max(1, Math.floor(back.length / 20));
+      const order = [...model.keys(), ...back.filter((k, i) => i % stride === 0)];
+      for (const k of order) {
+        const got = Array.from(explorerWasm.at(strategy, k).parents).join(' ');
+        if (got !== model[k].join(' ')) {
+          problems.push(`step ${k} of ${strategy}: parents ${got}, the model's ${model[k].join(' ')}`);
+          break;
+        }
+      }
+    }
+  }
+  check(name, problems);
+}
+
+async function main() {
+  const factory = require(path.resolve(engine));
+  const aborts = [];
+  const wasm = await Explorer.start(factory, (what) => aborts.push(what));
+
+  const tour = '9\n0 1\n2 3\n0 2\n4 5\n6 7\n4 6\n0 4\n7 3\n8 7\n';
+  const rows = [
+    ['the tour', tour, null],
+    ['the README sample', '4\n0 1\n2 3\n0 2\nfind 3\n', [['union', 0, 1], ['union', 2, 3], ['union', 0, 2], ['find', 3, 0]]],
+    ['a count and a pair on one line, help first', 'help\n5 0 1\n1 2\nshow\ncompare\nquit\n3 4\n', [['union', 0, 1], ['union', 1, 2]]],
+    ['a pair left waiting at the end', '3\n0 1\n2\n', [['union', 0, 1]]],
+    ['a command after half a pair', '3\n0\nfind 1\n', [['find', 1, 0]]],
+    ['no nodes', '0\n0 0\nfind 0\n', []],
+    ['one node', '1\n0 0\nfind 0\nconnected 0 0\n', [['union', 0, 0], ['find', 0, 0], ['connected', 0, 0]]],
+    ['no count', 'find 1\n', null],
+    ['a count that is not a number', 'nine\n0 1\n', null],
+    ['a count past an int', '99999999999\n', null],
+    ['empty input', '', null],
+  ];
+  for (const [name, script, operations] of rows) {
+    checkScript(wasm, name, script, operations);
+  }
+  for (let seed = 1; seed <= 12; ++seed) {
+    const n = seed % 3 === 0 ? 40 : 2 + (seed % 19);
+    const { text, operations } = randomScript(seed, n, 40);
+    checkScript(wasm, `random script ${seed} (${n} nodes)`, text, operations);
+  }
+  // Past 64 KiB the session runs quiet; the steps are still the native ones.
+  const large = randomScript(99, 300, 9000, false);
+  checkScript(wasm, 'a script past 64 KiB (300 nodes)', large.text, large.operations);
+  for (const file of ['tinyUF.txt', 'mediumUF.txt']) {
+    const where = dataDir && path.join(dataDir, file);
+    if (where && fs.existsSync(where)) {
+      checkScript(wasm, file, fs.readFileSync(where, 'utf8'), null);
+    } else {
+      console.log(`- ${file} not checked: no data folder was given, or it holds no ${file}`);
+    }
+  }
+
+  // The memory check knows the wasm heap: a count whose storage cannot fit
+  // in it is refused with the explorer's own message, and the page goes on.
+  {
+    const problems = [];
+    const session = wasm.load('900000000\n0 1\n');
+    const message = /^union-find-explore: cannot allocate storage for 900000000 nodes \(\d+ bytes needed, (\d+) available\)$/;
+    const match = session.messages.length === 1 && message.exec(session.messages[0]);
+    if (!match) {
+      problems.push(`messages: ${JSON.stringify(session.messages)}`);
+    } else if (Number(match[1]) > 4 * 1024 ** 3) {
+      problems.push(`available ${match[1]} bytes: more than a 32-bit heap can hold`);
+    }
+    if (session.status !== 1 || session.forest) {
+      problems.push(`status ${session.status}, forest ${session.forest}`);
+    }
+    const after = wasm.load(tour);
+    if (!after.forest || after.steps !== 9) {
+      problems.push('the page could not explore again after a refused count');
+    }
+    if (aborts.length > 0) {
+      problems.push(`the module aborted: ${aborts.join('; ')}`);
+    }
+    check('a count too large for the wasm heap is refused in the explorer\'s words', problems);
+  }
+
+  console.log(`${passed} passed, ${failed} failed`);
+  process.exit(failed === 0 ? 0 : 1);
+}
+
+main().catch((error) => {
+  console.log(`not ok - ${error.stack || error}`);
+  process.exit(1);
+});

@@ -1,0 +1,119 @@
+// The page's one door to the explorer compiled to WebAssembly (engine.js, made
+// by emscripten from web/entry.cpp). It turns the C functions' JSON and their
+// arrays in the wasm heap into plain JavaScript values. Node's tests load the
+// same file, so what they check is what the page draws.
+(function (global) {
+  'use strict';
+
+  // The strategies in the order the C side numbers them.
+  const STRATEGIES = ['both', 'size', 'compression', 'naive'];
+  const STRATEGY_NAMES = {
+    both: 'the class (size and compression)',
+    size: 'size only',
+    compression: 'compression only',
+    naive: 'neither',
+  };
+
+  // A script explored by the C side (ufw_load), and its session read back.
+  function loadSession(m, text, quiet) {
+    const bytes = new TextEncoder().encode(text);
+    const address = m._malloc(bytes.length + 1);
+    if (address === 0) {
+      return {
+        nodes: 0, steps: 0, status: 1, forest: false, quiet, transcript: '', transcriptBytes: 0,
+        messages: ['union-find-explore: memory exhausted (the script does not fit in the page\'s memory)'],
+      };
+    }
+    m.HEAPU8.set(bytes, address);
+    m._ufw_load(address, bytes.length, quiet ? 1 : 0);
+    m._free(address);
+    return JSON.parse(m.UTF8ToString(m._ufw_session()));
+  }
+
+  class Explorer {
+    constructor(module) {
+      this.module = module;
+      this.session = null;
+    }
+
+    // Starts the WebAssembly module. onAbort hears of an end the C++ side
+    // could not report itself (the wasm heap exhausted beyond its reach).
+    static async start(factory, onAbort) {
+      const module = await factory({
+        print: () => {},
+        printErr: () => {},
+        onAbort: (what) => onAbort && onAbort(String(what)),
+      });
+      return new Explorer(module);
+    }
+
+    // Explores a whole script; quiet gives the summary alone, as --quiet.
+    // Returns the session: {nodes, steps, status, messages, transcript, forest}.
+    load(text, quiet = false) {
+      this.session = loadSession(this.module, text, quiet);
+      return this.session;
+    }
+
+    // Explores a script quietly in a worker of its own, made from this
+    // page's engine (a page opened from file:// may start a worker only from
+    // a Blob), so that the page goes on answering meanwhile. Resolves to the
+    // session; the page's own explorer is left as it was.
+    static inWorker(factory, text) {
+      const source = `var _scriptDir;\nvar createExplorerEngine = ${factory.toString()};\n` +
+        `var loadSession = ${loadSession.toString()};\n` +
+        'onmessage = async (event) => {\n' +
+        '  const m = await createExplorerEngine({ print() {}, printErr() {},\n' +
+        '    onAbort: (what) => postMessage({ abort: String(what) }) });\n' +
+        '  postMessage({ session: loadSession(m, event.data, true) });\n' +
+        '};\n';
+      const url = URL.createObjectURL(new Blob([source], { type: 'text/javascript' }));
+      const worker = new Worker(url);
+      return new Promise((resolve, reject) => {
+        const end = () => {
+          worker.terminate();
+          URL.revokeObjectURL(url);
+        };
+        worker.onmessage = (event) => {
+          end();
+          if (event.data.abort) reject(new Error(event.data.abort));
+          else resolve(event.data.session);
+        };
+        worker.onerror = (event) => {
+          end();
+          reject(new Error(event.message || 'the worker failed'));
+        };
+        worker.postMessage(text);
+      });
+    }
+
+    // The operation of step k (1 to steps), as it was written: "union 4 3".
+    operation(k) {
+      return this.module.UTF8ToString(this.module._ufw_operation(k));
+    }
+
+    // The state of one strategy after its first k operations: the step's
+    // report (walks, what changed, its words, the counters) with the parents
+    // and group sizes (0 for a node that is not a root) as Int32Arrays.
+    at(strategy, k) {
+      const m = this.module;
+      const index = STRATEGIES.indexOf(strategy);
+      if (index < 0) {
+        throw new Error(`no strategy '${strategy}'`);
+      }
+      const report = JSON.parse(m.UTF8ToString(m._ufw_at(index, k)));
+      const n = this.session.nodes;
+      const parents = m._ufw_parents(index) >> 2;
+      const sizes = m._ufw_sizes(index) >> 2;
+      report.parents = m.HEAP32.slice(parents, parents + n);
+      report.sizes = m.HEAP32.slice(sizes, sizes + n);
+      return report;
+    }
+  }
+
+  const api = { Explorer, STRATEGIES, STRATEGY_NAMES };
+  if (typeof module === 'object' && module.exports) {
+    module.exports = api;
+  } else {
+    global.UnionFindExplorer = api;
+  }
+})(typeof self !== 'undefined' ? self : this);
