@@ -42,26 +42,27 @@ Tallest tallestTree(const int* parent, int n, int* depth) {
 
 // ---- The baselines ----
 
-Baseline::Baseline(int n, Strategy strategy, int* parent, int* size)
+Baseline::Baseline(int n, Strategy strategy, BaselineArrays arrays)
     : bySize_(strategy == Strategy::sizeOnly || strategy == Strategy::both),
       compress_(strategy == Strategy::compressionOnly || strategy == Strategy::both),
-      parent_(parent),
-      size_(size) {
+      a_(arrays) {
   for (int i = 0; i < n; ++i) {
-    parent_[i] = i;
-    size_[i] = 1;
+    a_.parent[i] = i;
+    a_.size[i] = 1;
+    a_.height[i] = 0;
+    a_.members[i] = i;
   }
 }
 
 int Baseline::find(int a) {
   int root = a;
-  while (parent_[root] != root) {
-    root = parent_[root];
+  while (a_.parent[root] != root) {
+    root = a_.parent[root];
     ++links_;
   }
   if (compress_) {
-    for (int x = a; parent_[x] != root;) {
-      x = std::exchange(parent_[x], root);
+    for (int x = a; a_.parent[x] != root;) {
+      x = std::exchange(a_.parent[x], root);
     }
   }
   return root;
@@ -73,13 +74,70 @@ void Baseline::unite(int a, int b) {
   if (rootA == rootB) {
     return;
   }
-  if (bySize_ && size_[rootA] < size_[rootB]) {
-    parent_[rootA] = rootB;
-    size_[rootB] += size_[rootA];
+  if (bySize_ && a_.size[rootA] < a_.size[rootB]) {
+    link(rootA, rootB);
   } else {
-    parent_[rootB] = rootA;
-    size_[rootA] += size_[rootB];
+    link(rootB, rootA);
   }
+}
+
+// The tallest tree ever is the tallest just after some link, as a tree
+// grows only when a root goes under another (compression only lowers it).
+// Just after child goes under root, the tree is max(h(root), h(child) + 1)
+// tall, h the heights of that moment. h(root) is at most tallestEver_,
+// which has counted root's tree at every moment so far; so tallestEver_
+// grows to h(child) + 1 when that is more, and the figure is exact.
+//
+// height[] holds for each root the recurrence above: exact without
+// compression, a bound with it, since compression lowers trees unseen.
+// When the bound says the child's tree may raise the tallest, it is
+// measured. Measuring costs the child's group: with linking by size the
+// smaller group, so that no node is measured more than log2(n) times.
+void Baseline::link(int child, int root) {
+  int grown = a_.height[child] + 1;
+  bool exact = !compress_;
+  if (compress_ && grown > tallestEver_ && !unmeasured()) {
+    grown = heightOf(child) + 1;
+    exact = true;
+  }
+  // A bound past the measuring budget may overstate: the tallest stays a
+  // lower bound.
+  if (exact) {
+    tallestEver_ = std::max(tallestEver_, grown);
+  }
+  a_.height[root] = std::max(a_.height[root], grown);
+  a_.height[child] = -1;  // scratch now, as for every node that is not a root
+  a_.parent[child] = root;
+  a_.size[root] += a_.size[child];
+  std::swap(a_.members[child], a_.members[root]);  // the two rings become one
+}
+
+// The height of root's tree, walking its ring of members. A depth found is
+// kept in height[] (scratch for nodes that are not roots, -1 between
+// measures) so that each node is walked once; and set back afterwards.
+int Baseline::heightOf(int root) {
+  int height = 0;
+  int* const depth = a_.height;
+  for (int x = a_.members[root]; x != root; x = a_.members[x]) {
+    int y = x;
+    int steps = 0;
+    while (y != root && depth[y] < 0) {
+      y = a_.parent[y];
+      ++steps;
+    }
+    const int total = steps + (y == root ? 0 : depth[y]);
+    for (int z = x, d = total; z != y; z = a_.parent[z], --d) {
+      depth[z] = d;
+    }
+    height = std::max(height, total);
+    measured_ += static_cast<std::uint64_t>(steps) + 1;
+  }
+  for (int x = a_.members[root]; x != root; x = a_.members[x]) {
+    depth[x] = -1;
+  }
+  measured_ += static_cast<std::uint64_t>(a_.size[root]);
+  a_.height[root] = height;
+  return height;
 }
 
 void Baseline::apply(Operation op) {
@@ -112,6 +170,11 @@ bool Comparison::stopped() const {
   return std::any_of(rows.begin(), rows.end(), [](const StrategyFigures& r) { return r.stopped; });
 }
 
+bool Comparison::unmeasured() const {
+  return std::any_of(rows.begin(), rows.end(),
+                     [](const StrategyFigures& r) { return r.unmeasured; });
+}
+
 int* Comparer::scratch(std::unique_ptr<int[]>& array) {
   if (!array) {
     // Left unset, as make_unique_for_overwrite would leave it (libc++ 14
@@ -121,23 +184,32 @@ int* Comparer::scratch(std::unique_ptr<int[]>& array) {
   return array.get();
 }
 
+BaselineArrays Comparer::arrays() {
+  return {scratch(parent_), scratch(size_), scratch(depth_), scratch(members_)};
+}
+
 Comparison Comparer::compare(const ObservedForest& forest) {
-  int* const parent = scratch(parent_);
-  int* const size = scratch(size_);
-  int* const depth = scratch(depth_);
+  const BaselineArrays scratchArrays = arrays();
   Comparison comparison;
   comparison.operations = forest.log().size();
   comparison.finds = forest.counters().finds;
   for (const Strategy strategy :
-       {Strategy::neither, Strategy::sizeOnly, Strategy::compressionOnly}) {
-    Baseline baseline(n_, strategy, parent, size);
+       {Strategy::neither, Strategy::sizeOnly, Strategy::compressionOnly, Strategy::both}) {
+    Baseline baseline(n_, strategy, scratchArrays);
     replay(forest.log(), baseline, forest.log().size());
-    comparison.rows.push_back({strategy, baseline.links(),
-                               tallestTree(baseline.parents(), n_, depth).height,
-                               baseline.overBudget()});
+    StrategyFigures figures{strategy, baseline.links(),      baseline.tallestEver(),
+                            0,        baseline.overBudget(), baseline.unmeasured()};
+    if (strategy == Strategy::both) {
+      // The class's own figures; its baseline gave only the tallest ever.
+      figures.links = forest.counters().links;
+      figures.tallest = tallest(forest).height;
+    } else {
+      figures.tallest = tallestTree(baseline.parents(), n_, scratchArrays.height).height;
+    }
+    // Unmeasured, the tallest ever is still at least the tallest now.
+    figures.tallestEver = std::max(figures.tallestEver, figures.tallest);
+    comparison.rows.push_back(figures);
   }
-  comparison.rows.push_back(
-      {Strategy::both, forest.counters().links, tallest(forest).height, false});
   return comparison;
 }
 

@@ -35,29 +35,52 @@ struct Tallest {
 // equally tall, the one holding the lowest-numbered deepest node.
 Tallest tallestTree(const int* parent, int n, int* depth);
 
+// What a baseline may visit to measure the heights of trees as they link.
+// With the size rule it measures only smaller groups, and rarely; without
+// it, compression can make it measure a group of most nodes at every link.
+// Past it, the replay goes on and its tallest tree ever is a lower bound.
+constexpr std::uint64_t kMeasureBudget = 20'000'000;
+
+// Where a baseline keeps its forest: arrays of n ints each that the caller
+// owns.
+struct BaselineArrays {
+  int* parent;   // a root is its own parent
+  int* size;     // the size of a root's group; unused elsewhere
+  int* height;   // a root's height, or a bound of it; scratch elsewhere
+  int* members;  // each group's nodes as a ring: the next member of the same group
+};
+
 // A forest built again from the same operations under one strategy. The
 // explorer replays the first three; for Strategy::both it shows the class
-// itself, and a baseline of it serves only to set beside the class.
+// itself, and a baseline of it serves only for the class's tallest tree
+// ever, which the class does not keep.
 class Baseline {
  public:
-  // n nodes on arrays of n ints each that the caller owns.
-  Baseline(int n, Strategy strategy, int* parent, int* size);
+  Baseline(int n, Strategy strategy, BaselineArrays arrays);
 
   int find(int a);           // a's root, counting the links followed
   void unite(int a, int b);  // without linking by size, b's root always goes under a's
   void apply(Operation op);  // one logged operation, as the class carried it out
 
   bool overBudget() const { return links_ > kReplayBudget; }
+  // Heights were measured no more: tallestEver() is a lower bound.
+  bool unmeasured() const { return measured_ > kMeasureBudget; }
   std::uint64_t links() const { return links_; }
-  const int* parents() const { return parent_; }
-  const int* sizes() const { return size_; }  // kept for roots only
+  // The height of the tallest tree the forest has had at any moment.
+  int tallestEver() const { return tallestEver_; }
+  const int* parents() const { return a_.parent; }
+  const int* sizes() const { return a_.size; }  // kept for roots only
 
  private:
+  void link(int child, int root);
+  int heightOf(int root);
+
   bool bySize_;
   bool compress_;
-  int* parent_;
-  int* size_;
+  BaselineArrays a_;
   std::uint64_t links_ = 0;
+  std::uint64_t measured_ = 0;  // nodes visited to measure heights
+  int tallestEver_ = 0;
 };
 
 // Replays log[0, count) on baseline, stopping once it is over budget.
@@ -67,8 +90,10 @@ void replay(const OperationLog& log, Baseline& baseline, std::size_t count);
 struct StrategyFigures {
   Strategy strategy;
   std::uint64_t links = 0;  // links followed by every lookup so far
-  int tallest = 0;          // the height of its tallest tree now
-  bool stopped = false;     // its replay was stopped: both figures are lower bounds
+  int tallestEver = 0;      // the height of the tallest tree it ever had
+  int tallest = 0;          // and of its tallest tree now
+  bool stopped = false;     // its replay was stopped: the figures are lower bounds
+  bool unmeasured = false;  // its heights were measured no more: tallestEver is a lower bound
 };
 
 struct Comparison {
@@ -76,6 +101,7 @@ struct Comparison {
   std::uint64_t finds = 0;            // the lookups they made
   std::vector<StrategyFigures> rows;  // neither, size only, compression only, then the class
   bool stopped() const;               // some replay was stopped at the budget
+  bool unmeasured() const;            // some tallest ever is a lower bound
 };
 
 // The scratch that replays and heights need, n ints each, had when first
@@ -92,11 +118,16 @@ class Comparer {
 
  private:
   int* scratch(std::unique_ptr<int[]>& array);
+  BaselineArrays arrays();
 
   int n_;
-  std::unique_ptr<int[]> parent_;  // a baseline's parent array
-  std::unique_ptr<int[]> size_;    // a baseline's group sizes
-  std::unique_ptr<int[]> depth_;   // depths, to find the tallest tree
+  std::unique_ptr<int[]> parent_;   // a baseline's parent array
+  std::unique_ptr<int[]> size_;     // a baseline's group sizes
+  std::unique_ptr<int[]> depth_;    // a baseline's heights, then depths, to find the tallest tree
+  std::unique_ptr<int[]> members_;  // a baseline's rings of members
 };
+
+// The scratch a Comparer has for n nodes, in ints a node.
+constexpr int kComparerIntsPerNode = 4;
 
 }  // namespace union_find_explore

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "discarded_output.h"
+#include "memory_limits.h"
 #include "union_find.h"
 
 namespace union_find_explore {
@@ -20,10 +21,13 @@ ObservedForest::ObservedForest(int n, BrokenCheck broken, bool watchEach, MayGro
     : n_(n),
       mayGrow_(std::move(mayGrow)),
       // The log asks for its blocks with the child links still to come
-      // kept back: a drawing may yet need them.
+      // kept back, as much as the first drawing will ask for them, margin
+      // and all: a drawing may yet need them.
       log_([this](std::uint64_t bytes) {
         const std::uint64_t keptBack =
-            watched() ? 0 : static_cast<std::uint64_t>(n_) * sizeof(ChildLinks);
+            watched() ? 0
+                      : memory_limits::chargeForGrowth(static_cast<std::uint64_t>(n_) *
+                                                       sizeof(ChildLinks));
         return !mayGrow_ || mayGrow_(bytes + keptBack);
       }),
       broken_(std::move(broken)) {

@@ -22,6 +22,8 @@ pairs of nodes to merge, and also commands, one a line:
   find A          the root of A's group, and the path walked to it
   connected A B   whether A and B are in one group; merges nothing
   show            the whole forest and the parent array
+  show A          A's tree alone, with A's path kept in view
+  path A          A's path to its root, read without compressing it
   compare         replay everything so far without linking by size, without
                   path compression, and without either
   help            the list of commands

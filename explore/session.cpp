@@ -19,9 +19,9 @@ namespace union_find_explore {
 namespace {
 
 // Bytes a node beyond the class's two arrays: the child lists (four ints)
-// and the scratch of `compare` and the summary (a baseline's parents and
-// sizes, and a depth per node).
-constexpr memory_limits::Bytes kComparerBytesPerNode = 3 * sizeof(int);
+// and the scratch of `compare` and the summary (a baseline's parents, sizes,
+// heights and rings of members).
+constexpr memory_limits::Bytes kComparerBytesPerNode = kComparerIntsPerNode * sizeof(int);
 constexpr memory_limits::Bytes kExplorerBytesPerNode = 4 * sizeof(int) + kComparerBytesPerNode;
 
 constexpr std::string_view kPrompt = "explore> ";
@@ -33,6 +33,8 @@ constexpr std::string_view kCommands =
   find A          the root of A's group, and the path walked to it
   connected A B   whether A and B are in one group; merges nothing
   show            the whole forest and the parent array
+  show A          A's tree alone, with A's path kept in view
+  path A          A's path to its root, read without compressing it
   compare         replay everything so far under four ways of building the forest
   help            this list
   quit            end, with the summary
@@ -456,8 +458,16 @@ bool Session::command(const Word& name) {
       connected(a, b);
     }
   } else if (name == "show") {
-    if (nothingAfter()) {
+    if (words.empty()) {
       show();
+    } else if (nodes(1, &a, nullptr) && watchForest()) {
+      drawShowTree(text_, *forest_, a, colorMarks_);
+      writeOut();
+    }
+  } else if (name == "path") {
+    if (nodes(1, &a, nullptr)) {
+      drawPath(text_, forest_->path(a));
+      writeOut();
     }
   } else if (name == "compare") {
     if (nothingAfter()) {
@@ -563,6 +573,10 @@ bool Session::openDotFile() {
 // forest was made, a graph of no nodes, so that the file is always a graph.
 bool Session::writeDotFile() {
   const auto write = [this](std::string_view text) { return dot_.write(text); };
+  // The graph is drawn from the child links, like any drawing.
+  if (forest_ && !watchForest()) {
+    return false;
+  }
   const std::unique_ptr<ObservedForest> empty =
       forest_ ? nullptr
               : std::make_unique<ObservedForest>(0, [this](const std::string& m) { complain(m); });

@@ -59,10 +59,14 @@ void drawStep(std::string& text, const ObservedForest& forest, const std::vector
               const std::vector<int>& roots, bool color);
 
 // The tree of root as tree(1) draws a directory, children in the order they
-// joined their parent, cut after `budget` lines with a count of the nodes
-// left out; returns the lines drawn.
+// joined their parent; returns the nodes drawn. A tree of more than `budget`
+// nodes is cut: when some node of inView lies in it below the root, only
+// the paths from the root down to those nodes are drawn, each row of
+// siblings left out as one line "… N more nodes", so that what a step
+// changed stays in view however large the tree; else it is cut after
+// `budget` lines. Either way a last line counts the nodes left out.
 int drawTree(std::string& text, const ObservedForest& forest, int root, int budget,
-             const Marks& marks);
+             const Marks& marks, const std::vector<int>& inView = {});
 
 // Every tree, roots in node order.
 void drawForest(std::string& text, const ObservedForest& forest, const Marks& marks);
@@ -73,6 +77,13 @@ void drawParentArray(std::string& text, const ObservedForest& forest, const Mark
 // `show`: the whole forest and parent array, or on a large forest the first
 // screenful of each, trees in the order of their lowest-numbered node.
 void drawShow(std::string& text, const ObservedForest& forest, bool color);
+
+// `show A`: A's tree alone, cut as drawTree cuts it with A kept in view.
+void drawShowTree(std::string& text, const ObservedForest& forest, int a, bool color);
+
+// `path A`: A's path to its root, as the forest's path() reads it without
+// changing anything: "7 → 6 → 4 → 0, 3 links to root 0; nothing re-pointed".
+void drawPath(std::string& text, const Lookup& path);
 
 // `compare`: the table of the four strategies.
 void drawComparison(std::string& text, const Comparison& comparison);

@@ -25,11 +25,14 @@ const ExploreCase kCases[] = {
      {"--quiet", "5"},
      "1 0\n2 1\n3 2\n4 3\ncompare\n",
      R"--(compare: 4 operations replayed, 8 finds
-                    links followed  tallest tree
-neither                          0             4
-size only                        2             1
-compression only                 0             4
-both (the class)                 2             1
+                                            links  links per    tallest tree
+                                         followed       find    ever     now
+no size rule, no compression                    0       0.00       4       4
+size rule, no compression                       2       0.25       1       1
+compression, no size rule                       0       0.00       4       4
+size rule and compression (the class)           2       0.25       1       1
+Links are followed only by lookups (two for each union and connected, one for
+each find), so a tall tree costs nothing until its deep nodes are looked up.
 
 summary: 1 group of 5 nodes
 group of root 1, size 5: 0 1 2 3 4
@@ -42,15 +45,21 @@ compareCount = 0 (nodes examined by countGroups, union-find's listing scan)
      "",
      0},
 
+    // Without the size rule the unions build the chain 0 -> 1 -> 2 -> 3 ->
+    // 4 and look up only roots: no link followed until find 0 walks all 4.
+    // Compression then flattens the chain: 4 tall once, 1 now.
     {"ChainAndALookupCompared",
      {"--quiet", "5"},
      "1 0\n2 1\n3 2\n4 3\nfind 0\ncompare\n",
      R"--(compare: 5 operations replayed, 9 finds
-                    links followed  tallest tree
-neither                          4             4
-size only                        3             1
-compression only                 4             1
-both (the class)                 3             1
+                                            links  links per    tallest tree
+                                         followed       find    ever     now
+no size rule, no compression                    4       0.44       4       4
+size rule, no compression                       3       0.33       1       1
+compression, no size rule                       4       0.44       4       1
+size rule and compression (the class)           3       0.33       1       1
+Links are followed only by lookups (two for each union and connected, one for
+each find), so a tall tree costs nothing until its deep nodes are looked up.
 
 summary: 1 group of 5 nodes
 group of root 1, size 5: 0 1 2 3 4
@@ -72,11 +81,14 @@ compareCount = 0 (nodes examined by countGroups, union-find's listing scan)
      {"--quiet", "4"},
      "1 0\n2 1\n3 2\nconnected 3 0\nconnected 3 0\ncompare\n",
      R"--(compare: 5 operations replayed, 10 finds
-                    links followed  tallest tree
-neither                          6             3
-size only                        5             1
-compression only                 4             1
-both (the class)                 5             1
+                                            links  links per    tallest tree
+                                         followed       find    ever     now
+no size rule, no compression                    6       0.60       3       3
+size rule, no compression                       5       0.50       1       1
+compression, no size rule                       4       0.40       3       1
+size rule and compression (the class)           5       0.50       1       1
+Links are followed only by lookups (two for each union and connected, one for
+each find), so a tall tree costs nothing until its deep nodes are looked up.
 
 summary: 1 group of 4 nodes
 group of root 1, size 4: 0 1 2 3
@@ -93,11 +105,14 @@ compareCount = 0 (nodes examined by countGroups, union-find's listing scan)
      {"--quiet", "2"},
      "find 1\ncompare\n",
      R"--(compare: 1 operation replayed, 1 find
-                    links followed  tallest tree
-neither                          0             0
-size only                        0             0
-compression only                 0             0
-both (the class)                 0             0
+                                            links  links per    tallest tree
+                                         followed       find    ever     now
+no size rule, no compression                    0       0.00       0       0
+size rule, no compression                       0       0.00       0       0
+compression, no size rule                       0       0.00       0       0
+size rule and compression (the class)           0       0.00       0       0
+Links are followed only by lookups (two for each union and connected, one for
+each find), so a tall tree costs nothing until its deep nodes are looked up.
 
 summary: 2 groups of 2 nodes
 group of root 0, size 1: 0
@@ -121,11 +136,14 @@ compareCount = 0 (nodes examined by countGroups, union-find's listing scan)
 parents: 0:0 1:1 2:2
 
 compare: 0 operations replayed, 0 finds
-                    links followed  tallest tree
-neither                          0             0
-size only                        0             0
-compression only                 0             0
-both (the class)                 0             0
+                                            links  links per    tallest tree
+                                         followed       find    ever     now
+no size rule, no compression                    0          -       0       0
+size rule, no compression                       0          -       0       0
+compression, no size rule                       0          -       0       0
+size rule and compression (the class)           0          -       0       0
+Links are followed only by lookups (two for each union and connected, one for
+each find), so a tall tree costs nothing until its deep nodes are looked up.
 
 summary: 3 groups of 3 nodes
 group of root 0, size 1: 0
@@ -156,7 +174,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, ExploreCompareTranscriptTest, ::testing::ValuesI
 // 14142 / 2 links), a chain of that height. With size, 0 goes under 1 and
 // every later root under 1, one link each: 14998. Compression alone walks
 // 0 -> i-2 -> i-1, two links from the third union on: 1 + 2 * 14997, and
-// leaves the chain 1 -> 2 -> ... -> 14999.
+// leaves the chain 1 -> 2 -> ... -> 14999. Measuring that chain at every
+// link as it grows would visit about 2 * 10^8 nodes: measuring stops at
+// 2 * 10^7, and its tallest ever, at least its tallest now, is a lower bound.
 TEST(ExploreCompareTest, AReplayTooLongToFinishIsStoppedAndSaysSo) {
   std::string input;
   for (int i = 1; i < 15000; ++i) {
@@ -169,12 +189,16 @@ TEST(ExploreCompareTest, AReplayTooLongToFinishIsStoppedAndSaysSo) {
   ASSERT_FALSE(result.timedOut);
   EXPECT_EQ(result.status, 0);
   const std::string_view table = R"(compare: 14999 operations replayed, 29998 finds
-                    links followed  tallest tree
-neither                 100000000+        14143+
-size only                    14998             1
-compression only             29995         14998
-both (the class)             14998             1
-+ replay stopped after 100000000 links: the figures are lower bounds
+                                            links  links per    tallest tree
+                                         followed       find    ever     now
+no size rule, no compression           100005153+   3333.73+  14143+  14143+
+size rule, no compression                   14998       0.50       1       1
+compression, no size rule                   29995       1.00  14998+   14998
+size rule and compression (the class)       14998       0.50       1       1
++ replay stopped after 100000000 links followed: its figures are lower bounds
++ heights measured no more after 20000000 nodes: the tallest ever is a lower bound
+Links are followed only by lookups (two for each union and connected, one for
+each find), so a tall tree costs nothing until its deep nodes are looked up.
 
 )";
   EXPECT_TRUE(sameTranscript(table, std::string_view(result.out).substr(0, table.size())));

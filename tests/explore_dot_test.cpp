@@ -96,6 +96,30 @@ TEST(ExploreDotTest, GraphvizDrawsTheFile) {
   EXPECT_EQ(drawn.status, 0) << drawn.err << dot.text();
 }
 
+// A row of 624 siblings, as wide as mediumUF's: drawn as rows, Graphviz
+// would have to scale the picture down to a third ("graph is too large for
+// cairo-renderer bitmaps"); sideways, in small nodes, it draws it as it is.
+TEST(ExploreDotTest, AWideForestIsDrawnUnscaled) {
+  const std::string dotProgram = onPath("dot");
+  if (dotProgram.empty()) {
+    GTEST_SKIP() << "Graphviz is not installed (apt-get install graphviz): dot cannot draw "
+                    "the file";
+  }
+  std::string input = "625\n";
+  for (int i = 1; i < 625; ++i) {
+    input += "0 " + std::to_string(i) + '\n';
+  }
+  DotFile dot;
+  const Result result = explore({"--quiet", "--dot", dot.path()}, input);
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_NE(dot.text().find("\n  rankdir=RL;\n"), std::string::npos);
+  DotFile png;
+  const Result drawn = union_find_test::run(
+      "", {.executable = dotProgram, .arguments = {"-Tpng", "-o", png.path(), dot.path()}});
+  EXPECT_EQ(drawn.status, 0);
+  EXPECT_EQ(drawn.err, "");
+}
+
 TEST(ExploreDotTest, AFileThatCannotBeWrittenIsReported) {
   const struct {
     const char* path;

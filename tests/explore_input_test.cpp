@@ -201,7 +201,8 @@ compareCount = 0 (nodes examined by countGroups, union-find's listing scan)
      "union-find-explore: node 9 is not between 0 and 3\nunion-find-explore: node -1 is not "
      "between 0 and 3\nunion-find-explore: expected two node numbers between 0 and 3 after "
      "'union'\nunion-find-explore: unknown command 'foo' (type help for the "
-     "commands)\nunion-find-explore: 'show' takes nothing after it\nunion-find-explore: expected "
+     "commands)\nunion-find-explore: expected one node number between 0 and 3 after "
+     "'show'\nunion-find-explore: expected "
      "two node numbers between 0 and 3, not 'x'\nunion-find-explore: expected a second node "
      "number after 2, on the same line\nunion-find-explore: node 99999999999999999999 is not "
      "between 0 and 3\nunion-find-explore: expected two node numbers between 0 and 3 after "
@@ -302,6 +303,8 @@ compareCount = 0 (nodes examined by countGroups, union-find's listing scan)
   find A          the root of A's group, and the path walked to it
   connected A B   whether A and B are in one group; merges nothing
   show            the whole forest and the parent array
+  show A          A's tree alone, with A's path kept in view
+  path A          A's path to its root, read without compressing it
   compare         replay everything so far under four ways of building the forest
   help            this list
   quit            end, with the summary

@@ -41,10 +41,15 @@ std::string repeated(std::string_view line, std::size_t times) {
   return text;
 }
 
-std::string row(std::string_view name, std::uint64_t links, int height) {
-  char line[128];
-  std::snprintf(line, sizeof line, "%-18.*s%16llu%14d\n", static_cast<int>(name.size()),
-                name.data(), static_cast<unsigned long long>(links), height);
+// One row of compare's table: a strategy's links, links per find, and its
+// tallest tree ever and now, both `height`.
+std::string row(std::string_view name, std::uint64_t links, std::uint64_t finds, int height) {
+  char perFind[32];
+  std::snprintf(perFind, sizeof perFind, "%.2f",
+                static_cast<double>(links) / static_cast<double>(finds));
+  char line[160];
+  std::snprintf(line, sizeof line, "%-38.*s %10llu %10s %7d %7d\n", static_cast<int>(name.size()),
+                name.data(), static_cast<unsigned long long>(links), perFind, height, height);
   return line;
 }
 
@@ -68,9 +73,14 @@ std::string cutComparison(long long kept, std::uint64_t operations, std::uint64_
          "class's row counts all\n"
          "compare: " +
          std::to_string(kept) + " operations replayed, " + std::to_string(finds) + " finds\n" +
-         "                    links followed  tallest tree\n" + row("neither", replayed, 1) +
-         row("size only", replayed, 1) + row("compression only", replayed, 1) +
-         row("both (the class)", links, 1) + "\n";
+         "                                            links  links per    tallest tree\n"
+         "                                         followed       find    ever     now\n" +
+         row("no size rule, no compression", replayed, finds, 1) +
+         row("size rule, no compression", replayed, finds, 1) +
+         row("compression, no size rule", replayed, finds, 1) +
+         row("size rule and compression (the class)", links, finds, 1) +
+         "Links are followed only by lookups (two for each union and connected, one for\n"
+         "each find), so a tall tree costs nothing until its deep nodes are looked up.\n\n";
 }
 
 std::string twoNodeSummary(std::uint64_t finds, std::uint64_t links, std::uint64_t redundant,

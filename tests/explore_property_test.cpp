@@ -354,4 +354,79 @@ TEST(ObservedForestPropertyTest, TheDrawnForestReadsBackAsTheModel) {
   }
 }
 
+// Each baseline's tallest tree ever, which it keeps as it links, against
+// the tallest tree measured after every operation. Half the rounds link
+// neighbours (i + 1, i), which grows the chains that compression without
+// the size rule must measure.
+TEST(BaselinePropertyTest, TheTallestTreeEverIsTheTallestAtAnyMoment) {
+  using union_find_explore::Baseline;
+  using union_find_explore::Strategy;
+  std::mt19937 random(20261223);
+  for (int round = 0; round < 400; ++round) {
+    const int n = std::uniform_int_distribution<int>(1, 40)(random);
+    std::vector<Operation> ops = randomOperations(random, n);
+    if (round % 2 == 1) {
+      for (Operation& op : ops) {
+        op.b = op.a;
+        op.a = std::min(op.a + 1, n - 1);
+      }
+    }
+    SCOPED_TRACE(describe(n, ops));
+    for (const Strategy strategy :
+         {Strategy::neither, Strategy::sizeOnly, Strategy::compressionOnly, Strategy::both}) {
+      SCOPED_TRACE(static_cast<int>(strategy));
+      std::vector<int> parent(n), size(n), height(n), members(n), depth(n);
+      Baseline baseline(n, strategy, {parent.data(), size.data(), height.data(), members.data()});
+      int tallest = 0;
+      for (const Operation& op : ops) {
+        const Kind kind = op.kind <= 3 ? Kind::unite : op.kind == 4 ? Kind::find : Kind::connected;
+        baseline.apply({kind, op.a, op.kind == 4 ? 0 : op.b});
+        tallest = std::max(
+            tallest, union_find_explore::tallestTree(baseline.parents(), n, depth.data()).height);
+        ASSERT_EQ(baseline.tallestEver(), tallest);
+      }
+    }
+  }
+}
+
+// On a forest too large to draw whole, every node a step changed is drawn,
+// marked, however large its tree: each tree is the root, the paths down to
+// the changed nodes, and a line for each row of siblings left out.
+TEST(ObservedForestPropertyTest, EveryChangedNodeIsDrawnOnALargeForest) {
+  std::mt19937 random(20261224);
+  for (int round = 0; round < 100; ++round) {
+    const int n = std::uniform_int_distribution<int>(21, 300)(random);
+    const std::vector<Operation> ops = randomOperations(random, n);
+    SCOPED_TRACE(describe(n, ops));
+    ObservedForest forest(n);
+    Model model(n);
+    for (const Operation& op : ops) {
+      const std::vector<Relink> relinks = carryOut(forest, model, op);
+      std::vector<int> roots{forest.rootOf(op.a)};
+      if (op.kind == 5 && forest.rootOf(op.b) != roots.front()) {
+        roots.push_back(forest.rootOf(op.b));
+      }
+      std::string text;
+      union_find_explore::drawStep(text, forest, relinks, roots, false);
+      std::vector<int> drawn;
+      std::stringstream lines(text);
+      for (std::string line; std::getline(lines, line) && !line.starts_with("parents changed");) {
+        const auto at = line.find("── ");
+        const std::string label =
+            at == std::string::npos ? line : line.substr(at + std::string_view("── ").size());
+        if (label.ends_with('*')) {
+          drawn.push_back(std::stoi(label));
+        }
+      }
+      std::vector<int> changed;
+      for (const Relink& r : relinks) {
+        changed.push_back(r.node);
+      }
+      std::sort(drawn.begin(), drawn.end());
+      std::sort(changed.begin(), changed.end());
+      ASSERT_EQ(drawn, changed) << text;
+    }
+  }
+}
+
 }  // namespace

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "memory_limits.h"
 #include "observed_forest.h"
 #include "plain_pairs.h"
 
@@ -129,12 +130,14 @@ TEST(QuietForestTest, ALogThatStopsStopsNothingElse) {
   const std::vector<Step> steps = script(n, 30000, 7);
   std::uint64_t granted = 0;
   constexpr std::uint64_t childLinks = n * 4 * sizeof(int);
+  // The log asks with what the first drawing will ask for the child links
+  // kept back.
+  constexpr std::uint64_t keptBack = memory_limits::chargeForGrowth(childLinks);
   const auto mayGrow = [&granted](std::uint64_t bytes) {
-    // The log asks with the child links still to come kept back.
     if (bytes == childLinks) {
       return true;
     }
-    granted += bytes - childLinks;
+    granted += bytes - keptBack;
     return granted <= 12 * 1024;
   };
   ObservedForest stopped(n, {}, false, mayGrow);

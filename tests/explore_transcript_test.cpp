@@ -134,6 +134,8 @@ commands, one a line:
   find A          the root of A's group, and the path walked to it
   connected A B   whether A and B are in one group; merges nothing
   show            the whole forest and the parent array
+  show A          A's tree alone, with A's path kept in view
+  path A          A's path to its root, read without compressing it
   compare         replay everything so far under four ways of building the forest
   help            this list
   quit            end, with the summary
@@ -392,26 +394,26 @@ already in one group, root 3
 parents changed: none
 
 summary: 20 groups of 21 nodes
-group of root 0, size 2
-group of root 2, size 1
-group of root 3, size 1
-group of root 4, size 1
-group of root 5, size 1
-group of root 6, size 1
-group of root 7, size 1
-group of root 8, size 1
-group of root 9, size 1
-group of root 10, size 1
-group of root 11, size 1
-group of root 12, size 1
-group of root 13, size 1
-group of root 14, size 1
-group of root 15, size 1
-group of root 16, size 1
-group of root 17, size 1
-group of root 18, size 1
-group of root 19, size 1
-group of root 20, size 1
+group of root 0, size 2: 0 1
+group of root 2, size 1: 2
+group of root 3, size 1: 3
+group of root 4, size 1: 4
+group of root 5, size 1: 5
+group of root 6, size 1: 6
+group of root 7, size 1: 7
+group of root 8, size 1: 8
+group of root 9, size 1: 9
+group of root 10, size 1: 10
+group of root 11, size 1: 11
+group of root 12, size 1: 12
+group of root 13, size 1: 13
+group of root 14, size 1: 14
+group of root 15, size 1: 15
+group of root 16, size 1: 16
+group of root 17, size 1: 17
+group of root 18, size 1: 18
+group of root 19, size 1: 19
+group of root 20, size 1: 20
 tallest tree: root 0, height 1
 finds made: 6, links followed: 1, links per find: 0.17
 redundant pairs: 1 (already in one group)
@@ -451,26 +453,26 @@ show
 parents: 0:0 1:1 2:2 3:3 4:4 5:5 6:6 7:7 8:8 9:9 10:10 11:11 12:12 13:13 14:14 15:15 16:16 17:17 18:18 19:19 … 5 more
 
 summary: 25 groups of 25 nodes
-group of root 0, size 1
-group of root 1, size 1
-group of root 2, size 1
-group of root 3, size 1
-group of root 4, size 1
-group of root 5, size 1
-group of root 6, size 1
-group of root 7, size 1
-group of root 8, size 1
-group of root 9, size 1
-group of root 10, size 1
-group of root 11, size 1
-group of root 12, size 1
-group of root 13, size 1
-group of root 14, size 1
-group of root 15, size 1
-group of root 16, size 1
-group of root 17, size 1
-group of root 18, size 1
-group of root 19, size 1
+group of root 0, size 1: 0
+group of root 1, size 1: 1
+group of root 2, size 1: 2
+group of root 3, size 1: 3
+group of root 4, size 1: 4
+group of root 5, size 1: 5
+group of root 6, size 1: 6
+group of root 7, size 1: 7
+group of root 8, size 1: 8
+group of root 9, size 1: 9
+group of root 10, size 1: 10
+group of root 11, size 1: 11
+group of root 12, size 1: 12
+group of root 13, size 1: 13
+group of root 14, size 1: 14
+group of root 15, size 1: 15
+group of root 16, size 1: 16
+group of root 17, size 1: 17
+group of root 18, size 1: 18
+group of root 19, size 1: 19
 … 5 more groups not listed
 tallest tree: root 0, height 0
 finds made: 0, links followed: 0
@@ -511,26 +513,26 @@ compareCount = 0 (nodes examined by countGroups, union-find's listing scan)
 parents: 0:0 1:1 2:0 3:3 4:4 5:5 6:6 7:7 8:8 9:9 10:10 11:11 12:12 13:13 14:14 15:15 16:16 17:17 18:18 19:19 … 1 more
 
 summary: 20 groups of 21 nodes
-group of root 0, size 2
-group of root 1, size 1
-group of root 3, size 1
-group of root 4, size 1
-group of root 5, size 1
-group of root 6, size 1
-group of root 7, size 1
-group of root 8, size 1
-group of root 9, size 1
-group of root 10, size 1
-group of root 11, size 1
-group of root 12, size 1
-group of root 13, size 1
-group of root 14, size 1
-group of root 15, size 1
-group of root 16, size 1
-group of root 17, size 1
-group of root 18, size 1
-group of root 19, size 1
-group of root 20, size 1
+group of root 0, size 2: 0 2
+group of root 1, size 1: 1
+group of root 3, size 1: 3
+group of root 4, size 1: 4
+group of root 5, size 1: 5
+group of root 6, size 1: 6
+group of root 7, size 1: 7
+group of root 8, size 1: 8
+group of root 9, size 1: 9
+group of root 10, size 1: 10
+group of root 11, size 1: 11
+group of root 12, size 1: 12
+group of root 13, size 1: 13
+group of root 14, size 1: 14
+group of root 15, size 1: 15
+group of root 16, size 1: 16
+group of root 17, size 1: 17
+group of root 18, size 1: 18
+group of root 19, size 1: 19
+group of root 20, size 1: 20
 tallest tree: root 0, height 1
 finds made: 2, links followed: 0, links per find: 0.00
 redundant pairs: 0 (already in one group)
@@ -539,6 +541,99 @@ compareCount = 0 (nodes examined by countGroups, union-find's listing scan)
 )--",
      "",
      0},
+
+    // path reads without compressing: the same path twice, and no lookup
+    // counted. show A draws A's tree alone.
+    {"PathAndShowOfANodeChangeNothing",
+     {"--quiet", "9"},
+     "0 1\n2 3\n0 2\n4 5\n6 7\n4 6\n0 4\npath 7\npath 7\npath 0\nshow 5\nshow 8\n",
+     R"--(path 7
+7 → 6 → 4 → 0, 3 links to root 0; nothing re-pointed
+
+path 7
+7 → 6 → 4 → 0, 3 links to root 0; nothing re-pointed
+
+path 0
+0 is a root: its own parent
+
+show 5
+0
+├── 1
+├── 2
+│   └── 3
+└── 4
+    ├── 5
+    └── 6
+        └── 7
+
+show 8
+8
+
+summary: 2 groups of 9 nodes
+group of root 0, size 8: 0 1 2 3 4 5 6 7
+group of root 8, size 1: 8
+tallest tree: root 0, height 3
+finds made: 14, links followed: 0, links per find: 0.00
+redundant pairs: 0 (already in one group)
+getParentCount = 0 (links followed by getGroup, the lookup)
+compareCount = 0 (nodes examined by countGroups, union-find's listing scan)
+)--",
+     "",
+     0},
+
+    // In a tree too large to draw whole, show A draws the path down to A,
+    // each row of siblings left out as one line; show of a root is cut
+    // after twenty lines.
+    {"ShowOfANodeKeepsItsPathInView",
+     {"--quiet", "25"},
+     "0 1\n0 2\n0 3\n0 4\n0 5\n0 6\n0 7\n0 8\n0 9\n0 10\n0 11\n0 12\n0 13\n0 14\n0 15\n0 16\n0 "
+     "17\n0 18\n0 19\n0 20\n0 21\n22 23\n0 22\nshow 23\nshow 0\nshow 3 4\npath 23\npath 23\n",
+     R"--(show 23
+0
+├── … 21 more nodes
+└── 22
+    └── 23
+
+show 0
+0
+├── 1
+├── 2
+├── 3
+├── 4
+├── 5
+├── 6
+├── 7
+├── 8
+├── 9
+├── 10
+├── 11
+├── 12
+├── 13
+├── 14
+├── 15
+├── 16
+├── 17
+├── 18
+├── 19
+… 4 more nodes of this tree not drawn
+
+path 23
+23 → 22 → 0, 2 links to root 0; nothing re-pointed
+
+path 23
+23 → 22 → 0, 2 links to root 0; nothing re-pointed
+
+summary: 2 groups of 25 nodes
+group of root 0, size 24: 0 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 … 4 more nodes
+group of root 24, size 1: 24
+tallest tree: root 0, height 2
+finds made: 46, links followed: 0, links per find: 0.00
+redundant pairs: 0 (already in one group)
+getParentCount = 0 (links followed by getGroup, the lookup)
+compareCount = 0 (nodes examined by countGroups, union-find's listing scan)
+)--",
+     "union-find-explore: expected one node number between 0 and 24 after 'show'\n",
+     2},
 
     {"QuietGivesOnlyTheSummary",
      {"--quiet"},
@@ -615,7 +710,7 @@ find 24: 24 → 0, 1 link followed
 parents changed: none
 
 summary: 1 group of 25 nodes
-group of root 0, size 25
+group of root 0, size 25: 0 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 … 5 more nodes
 tallest tree: root 0, height 1
 finds made: 49, links followed: 1, links per find: 0.02
 redundant pairs: 0 (already in one group)

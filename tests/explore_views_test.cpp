@@ -26,10 +26,14 @@ using union_find_test::sameTranscript;
 struct Unions {
   int n;
   std::vector<std::pair<int, int>> pairs;
+  bool star;  // before the pairs, every node joins node 0, in order
 };
 
 std::unique_ptr<ObservedForest> forestAfter(const Unions& unions) {
   auto forest = std::make_unique<ObservedForest>(unions.n);
+  for (int i = 1; unions.star && i < unions.n; ++i) {
+    forest->unite(0, i);
+  }
   for (const auto& [a, b] : unions.pairs) {
     forest->unite(a, b);
   }
@@ -42,43 +46,139 @@ struct TreeCase {
   int root;
   int budget;
   std::string_view drawing;
+  int drawn;                // the nodes drawn, as drawTree returns them
+  std::vector<int> inView;  // the nodes to keep in view, such as those a step changed
 };
 
 void PrintTo(const TreeCase& c, std::ostream* os) { *os << c.name; }
 
-const TreeCase kTrees[] = {
-    // 4 took 5, then 2 (with its child 3), then 0: the bar beside 3 stands
-    // for 0, still to come, though 0 is the lowest node of all.
-    {"NodeZeroAsALaterSiblingKeepsTheBar",
-     {6, {{4, 5}, {2, 3}, {4, 2}, {4, 0}}},
-     4,
-     20,
-     R"(4
+using NoPairs = std::vector<std::pair<int, int>>;
+
+// GCC 12 warns, wrongly, that the cleanup of this table, were one of its
+// vectors to fail to allocate, would free another not yet made.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+std::vector<TreeCase> treeCases() {
+  return {
+      // 4 took 5, then 2 (with its child 3), then 0: the bar beside 3 stands
+      // for 0, still to come, though 0 is the lowest node of all.
+      {"NodeZeroAsALaterSiblingKeepsTheBar",
+       {6, {{4, 5}, {2, 3}, {4, 2}, {4, 0}}, false},
+       4,
+       20,
+       R"(4
 ├── 5
 ├── 2
 │   └── 3
 └── 0
-)"},
-    {"ALastChildsSubtreeHasNoBar",
-     {4, {{0, 1}, {2, 3}, {0, 2}}},
-     0,
-     20,
-     R"(0
+)",
+       5,
+       {}},
+      {"ALastChildsSubtreeHasNoBar",
+       {4, {{0, 1}, {2, 3}, {0, 2}}, false},
+       0,
+       20,
+       R"(0
 ├── 1
 └── 2
     └── 3
-)"},
-    {"ALeafIsOneLine", {3, {{0, 1}}}, 2, 20, "2\n"},
-    {"CutAfterTheBudgetWithACountOfTheRest",
-     {6, {{4, 5}, {2, 3}, {4, 2}, {4, 0}}},
-     4,
-     3,
-     R"(4
+)",
+       4,
+       {}},
+      {"ALeafIsOneLine", {3, {{0, 1}}, false}, 2, 20, "2\n", 1, {}},
+      {"CutAfterTheBudgetWithACountOfTheRest",
+       {6, {{4, 5}, {2, 3}, {4, 2}, {4, 0}}, false},
+       4,
+       3,
+       R"(4
 ├── 5
 ├── 2
 … 2 more nodes of this tree not drawn
-)"},
-};
+)",
+       3,
+       {}},
+      {"OneNodeCutIsOneMoreNode",
+       {6, {{4, 5}, {2, 3}, {4, 2}, {4, 0}}, false},
+       4,
+       4,
+       R"(4
+├── 5
+├── 2
+│   └── 3
+… 1 more node of this tree not drawn
+)",
+       4,
+       {}},
+      // A node in view beyond the cut: only its path is drawn, and each row
+      // of siblings left out is one line.
+      {"ANodeInViewBeyondTheCutIsDrawnWithItsPath",
+       {8, NoPairs(), true},
+       0,
+       4,
+       R"(0
+├── … 6 more nodes
+└── 7
+)",
+       2,
+       {7}},
+      {"RowsLeftOutOnBothSidesOfAPath",
+       {6, {{4, 5}, {2, 3}, {4, 2}, {4, 0}}, false},
+       4,
+       3,
+       R"(4
+├── … 1 more node
+├── 2
+│   └── 3
+└── … 1 more node
+)",
+       3,
+       {3}},
+      // What lies below the nodes drawn and the rows summarised is counted
+      // last; a node in view in another tree changes nothing here.
+      {"NodesBelowTheRowsAreCountedLast",
+       {8, {{4, 5}, {2, 3}, {4, 2}, {4, 0}, {6, 7}}, false},
+       4,
+       3,
+       R"(4
+├── … 2 more nodes
+└── 0
+… 1 more node deeper in this tree
+)",
+       2,
+       {0, 7}},
+      {"OnlyTheRootInViewIsTheUsualCut",
+       {8, NoPairs(), true},
+       0,
+       4,
+       R"(0
+├── 1
+├── 2
+├── 3
+… 4 more nodes of this tree not drawn
+)",
+       4,
+       {0}},
+      // A row is counted up to 1000 siblings, so that a root of a million
+      // children costs no more: the nodes in view follow the count.
+      {"ALongRowIsCountedToAThousand",
+       {1100, NoPairs(), true},
+       0,
+       20,
+       R"(0
+├── … 1000+ more nodes
+├── 1098
+└── 1099
+… 97 more nodes elsewhere in this tree
+)",
+       3,
+       {1098, 1099}},
+  };
+}
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 class TreeDrawingTest : public ::testing::TestWithParam<TreeCase> {};
 
@@ -86,18 +186,59 @@ TEST_P(TreeDrawingTest, DrawsAsTreeDrawsADirectory) {
   const TreeCase& c = GetParam();
   const auto forest = forestAfter(c.unions);
   std::string text;
-  const int lines = union_find_explore::drawTree(text, *forest, c.root, c.budget, Marks(false));
+  const int drawn =
+      union_find_explore::drawTree(text, *forest, c.root, c.budget, Marks(false), c.inView);
   EXPECT_TRUE(sameTranscript(c.drawing, text));
-  EXPECT_EQ(lines, std::min(c.budget, forest->groupSize(c.root)));
+  EXPECT_EQ(drawn, c.drawn);
 }
 
-INSTANTIATE_TEST_SUITE_P(Trees, TreeDrawingTest, ::testing::ValuesIn(kTrees),
+INSTANTIATE_TEST_SUITE_P(Trees, TreeDrawingTest, ::testing::ValuesIn(treeCases()),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A binomial tree of 1024 nodes, made by pairing trees of equal size: node
+// 1023 lies 10 links below root 0, and its lookup re-points 9 nodes, all
+// far beyond the first 20 lines. Each is drawn, with its path and the
+// children it took along.
+TEST(StepDrawingTest, EveryNodeAStepChangedIsDrawn) {
+  auto forest = std::make_unique<ObservedForest>(1024);
+  for (int step = 1; step < 1024; step *= 2) {
+    for (int i = 0; i < 1024; i += 2 * step) {
+      forest->unite(i, i + step);
+    }
+  }
+  std::string text;
+  union_find_explore::drawFind(text, *forest, forest->find(1023), false);
+  EXPECT_TRUE(sameTranscript(R"(find 1023
+find 1023: 1023 → 1022 → 1020 → 1016 → 1008 → 992 → 960 → 896 → 768 → 512 → 0, 10 links followed; 1023, 1022, 1020, 1016, 1008, 992, 960, 896 and 768 now point straight at root 0
+0
+├── … 10 more nodes
+├── 1023*
+├── 1022*
+├── 1020*
+│   └── … 1 more node
+├── 1016*
+│   └── … 2 more nodes
+├── 1008*
+│   └── … 3 more nodes
+├── 992*
+│   └── … 4 more nodes
+├── 960*
+│   └── … 5 more nodes
+├── 896*
+│   └── … 6 more nodes
+└── 768*
+    └── … 7 more nodes
+… 976 more nodes deeper in this tree
+parents changed: 768:0* 896:0* 960:0* 992:0* 1008:0* 1016:0* 1020:0* 1022:0* 1023:0*
+
+)",
+                             text));
+}
 
 // A changed link is marked with a star, or in colour, in the tree and the
 // parent array alike.
 TEST(MarksTest, AChangedLinkIsMarkedWithAStarOrInColour) {
-  const auto forest = forestAfter({3, {{0, 1}}});
+  const auto forest = forestAfter({3, {{0, 1}}, false});
   const std::vector<Relink> relinks{{1, 1, 0}};
   std::string text;
   union_find_explore::drawForest(text, *forest, Marks(false, relinks));
@@ -143,24 +284,29 @@ INSTANTIATE_TEST_SUITE_P(Lookups, LookupViewTest, ::testing::ValuesIn(kLookups),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The table of `compare` from figures made by hand: a replay stopped at its
-// budget marks its figures as lower bounds, and one of everything is singular.
+// budget marks its figures as lower bounds, heights no more measured mark
+// only the tallest ever, and one of everything is singular.
 TEST(ComparisonViewTest, AStoppedReplayIsMarkedAsALowerBound) {
   Comparison comparison;
   comparison.operations = 1;
   comparison.finds = 1;
-  comparison.rows = {{Strategy::neither, 100'000'000, 7, true},
-                     {Strategy::sizeOnly, 12, 2, false},
-                     {Strategy::compressionOnly, 30, 5, false},
-                     {Strategy::both, 11, 1, false}};
+  comparison.rows = {{Strategy::neither, 100'000'000, 7, 7, true},
+                     {Strategy::sizeOnly, 12, 2, 2, false},
+                     {Strategy::compressionOnly, 30, 5, 1, false, true},
+                     {Strategy::both, 11, 2, 1, false}};
   std::string text;
   union_find_explore::drawComparison(text, comparison);
   EXPECT_TRUE(sameTranscript(R"(compare: 1 operation replayed, 1 find
-                    links followed  tallest tree
-neither                 100000000+            7+
-size only                       12             2
-compression only                30             5
-both (the class)                11             1
-+ replay stopped after 100000000 links: the figures are lower bounds
+                                            links  links per    tallest tree
+                                         followed       find    ever     now
+no size rule, no compression           100000000+ 100000000.00+      7+      7+
+size rule, no compression                      12      12.00       2       2
+compression, no size rule                      30      30.00      5+       1
+size rule and compression (the class)          11      11.00       2       1
++ replay stopped after 100000000 links followed: its figures are lower bounds
++ heights measured no more after 20000000 nodes: the tallest ever is a lower bound
+Links are followed only by lookups (two for each union and connected, one for
+each find), so a tall tree costs nothing until its deep nodes are looked up.
 
 )",
                              text));
@@ -169,7 +315,7 @@ both (the class)                11             1
 // The Graphviz file is handed over in pieces of about 64 KiB, and nothing
 // more is written once a piece is refused.
 TEST(DotViewTest, IsWrittenInPiecesAndStopsAtAFailedWrite) {
-  const auto forest = forestAfter({20000, {{0, 1}}});
+  const auto forest = forestAfter({20000, {{0, 1}}, false});
   std::vector<std::string> pieces;
   EXPECT_TRUE(union_find_explore::writeDot(*forest, [&](std::string_view piece) {
     pieces.emplace_back(piece);
@@ -183,7 +329,9 @@ TEST(DotViewTest, IsWrittenInPiecesAndStopsAtAFailedWrite) {
   }
   EXPECT_TRUE(whole.starts_with("// The forest of union-find-explore"));
   EXPECT_NE(whole.find("\n  1 -> 0;\n"), std::string::npos);
-  EXPECT_TRUE(whole.ends_with("  19999 [shape=doublecircle, label=\"19999\\nsize 1\"];\n}\n"));
+  // 19999 roots side by side: the wide layout.
+  EXPECT_TRUE(whole.ends_with(
+      "  19999 [shape=doublecircle, fixedsize=false, label=\"19999\\nsize 1\"];\n}\n"));
 
   int calls = 0;
   EXPECT_FALSE(union_find_explore::writeDot(*forest, [&](std::string_view) {

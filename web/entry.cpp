@@ -290,6 +290,7 @@ struct Track {
   std::vector<int> before;                 // a baseline's parents before its last step
   std::unique_ptr<ObservedForest> forest;  // the class (strategy both)
   std::vector<int> parent, size;           // a baseline's arrays
+  std::vector<int> height, members;        // and what it measures its heights with
   std::optional<Baseline> baseline;
   std::uint64_t linksBefore = 0;  // a baseline's links before its last step
   std::string report;             // the report of step, once told
@@ -521,9 +522,12 @@ class Session {
   std::string baselineAt(Track& track, Strategy strategy, int k) {
     if (!track.baseline || k < track.step) {
       track = Track();
-      track.parent.resize(static_cast<std::size_t>(n_));
-      track.size.resize(static_cast<std::size_t>(n_));
-      track.baseline.emplace(n_, strategy, track.parent.data(), track.size.data());
+      for (std::vector<int>* array : {&track.parent, &track.size, &track.height, &track.members}) {
+        array->resize(static_cast<std::size_t>(n_));
+      }
+      track.baseline.emplace(n_, strategy,
+                             BaselineArrays{track.parent.data(), track.size.data(),
+                                            track.height.data(), track.members.data()});
       track.step = 0;
     }
     Baseline& baseline = *track.baseline;
