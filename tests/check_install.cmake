@@ -25,7 +25,7 @@
 #
 # cmake -DSOURCE_DIR=. -DBUILD_DIR=build -DSCRATCH=build/install-check
 #       -DGENERATOR="Unix Makefiles" -DCXX_COMPILER=c++ -DDOCDIR=share/doc/union-find
-#       -DMANDIR=share/man -DBINDIR=bin -DVERSION=1.3.0 -P tests/check_install.cmake
+#       -DMANDIR=share/man -DBINDIR=bin -DVERSION=1.4.0 -P tests/check_install.cmake
 
 foreach(variable SOURCE_DIR BUILD_DIR SCRATCH GENERATOR CXX_COMPILER DOCDIR MANDIR BINDIR VERSION)
   if(NOT DEFINED ${variable})
