@@ -12,7 +12,8 @@
 //                    Graphviz (dot)
 //   compare          the baselines that `compare` replays the log on
 //   session          the exploration: commands to the forest to the views,
-//                    with the messages and the status
+//                    with the status (session), and how it speaks: the
+//                    messages, prompts and the --dot file (session_output)
 
 #include "explorer.h"
 
