@@ -6,10 +6,14 @@
 //                    message shows them
 //   observed_forest  the one place that drives the UnionFind class, and
 //                    reports what each operation did, as facts
-//   views            those facts drawn as text, and the forest as Graphviz
+//   views            those facts drawn as text: a step, the parent array,
+//                    the summary (views), a tree and its cut (tree_drawing),
+//                    `compare`'s table (comparison_view), and the forest as
+//                    Graphviz (dot)
 //   compare          the baselines that `compare` replays the log on
 //   session          the exploration: commands to the forest to the views,
-//                    with the messages and the status
+//                    with the status (session), and how it speaks: the
+//                    messages, prompts and the --dot file (session_output)
 
 #include "explorer.h"
 

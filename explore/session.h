@@ -1,6 +1,9 @@
 // The session: the exploration a learner conducts. It reads the count and
 // then the input's lines, hands each operation to the observed forest, has
 // the views draw what it reports, and keeps the messages and the status.
+// Its members live in two files: session.cpp, the exploration itself, and
+// session_output.cpp, how it speaks (messages, prompts, lost output, the
+// terminal's line ends and the --dot file).
 #pragma once
 
 #include <cstdint>
@@ -31,14 +34,16 @@ class Session {
   int run();
 
  private:
-  // Messages and output.
+  int finish(int status);
+
+  // Messages and output, in session_output.cpp; complain and reject, which
+  // both files call, at the end of this header.
   template <typename... Parts>
   void complain(const Parts&... parts);
   template <typename... Parts>
   void reject(const Parts&... parts);
   bool writeOut();
   bool outputLost();
-  int finish(int status);
   bool nextWord(Word& word);
   void endTypedLine();
   bool prompt(std::string_view text);
@@ -65,10 +70,11 @@ class Session {
   void show();
   void compare();
   void summary();
+  bool watchForest();
+
+  // The --dot file (session_output.cpp).
   bool openDotFile();
   bool writeDotFile();
-
-  bool watchForest();
 
   Settings settings_;
   std::streambuf* input_;  // the input, which reader_ splits into words
@@ -98,5 +104,20 @@ class Session {
   std::uint64_t refusedNeeded_ = 0;     // the memory check's last refusal: what was asked
   std::uint64_t refusedAvailable_ = 0;  // and what it found
 };
+
+// Says what went wrong, on a line of its own.
+template <typename... Parts>
+void Session::complain(const Parts&... parts) {
+  endTypedLine();
+  out_.flush();
+  writeMessage(err_, parts...);
+}
+
+// A line that is refused: the exploration goes on, the status will say so.
+template <typename... Parts>
+void Session::reject(const Parts&... parts) {
+  rejected_ = true;
+  complain(parts...);
+}
 
 }  // namespace union_find_explore

@@ -1,4 +1,5 @@
-// The views. See views.h.
+// The views of the steps and commands, the parent array and the summary.
+// See views.h.
 
 #include "views.h"
 
@@ -6,72 +7,14 @@
 #include <cstdio>
 #include <utility>
 
+#include "view_pieces.h"
+
 namespace union_find_explore {
 namespace {
 
-constexpr std::string_view kChangedOn = "\x1b[1;33m";  // bold yellow
-constexpr std::string_view kChangedOff = "\x1b[0m";
-
-// A node's number, marked when its link changed: in colour, or with a '*'.
-// A cell of the parent array, "node:parent", is marked the same way.
-void label(std::string& text, const ObservedForest& forest, const Marks& marks, int node,
-           bool withParent = false) {
-  const bool mark = marks.has(node);
-  if (mark && marks.color()) {
-    text += kChangedOn;
-  }
-  text += std::to_string(node);
-  if (withParent) {
-    text += ':';
-    text += std::to_string(forest.parent(node));
-  }
-  if (mark) {
-    text += marks.color() ? kChangedOff : "*";
-  }
-}
-
+// A cell of the parent array, "node:parent", marked as its node is.
 void cell(std::string& text, const ObservedForest& forest, const Marks& marks, int node) {
   label(text, forest, marks, node, true);
-}
-
-// One line of the comparison table: a name, then the figures, each after a
-// space however wide it is.
-void row(std::string& text, std::string_view name, std::string_view links, std::string_view perFind,
-         std::string_view ever, std::string_view now) {
-  char line[160];
-  std::snprintf(line, sizeof line, "%-38.*s %10.*s %10.*s %7.*s %7.*s\n",
-                static_cast<int>(name.size()), name.data(), static_cast<int>(links.size()),
-                links.data(), static_cast<int>(perFind.size()), perFind.data(),
-                static_cast<int>(ever.size()), ever.data(), static_cast<int>(now.size()),
-                now.data());
-  text += line;
-}
-
-// The ways of building, named by the two rules, so that the table reads
-// without the tour.
-std::string_view nameOf(Strategy strategy) {
-  switch (strategy) {
-    case Strategy::neither:
-      return "no size rule, no compression";
-    case Strategy::sizeOnly:
-      return "size rule, no compression";
-    case Strategy::compressionOnly:
-      return "compression, no size rule";
-    case Strategy::both:
-      break;
-  }
-  return "size rule and compression (the class)";
-}
-
-// "0.48": links per find, with two decimals.
-std::string perFind(std::uint64_t links, std::uint64_t finds) {
-  if (finds == 0) {
-    return "-";
-  }
-  char figure[32];
-  std::snprintf(figure, sizeof figure, "%.2f",
-                static_cast<double>(links) / static_cast<double>(finds));
-  return figure;
 }
 
 }  // namespace
@@ -192,190 +135,6 @@ void drawStep(std::string& text, const ObservedForest& forest, const std::vector
   text += '\n';
 }
 
-namespace {
-
-// A row of siblings is counted up to this many: a root with a million
-// children is summarised at the cost of a screenful, not of the row.
-constexpr int kSiblingsCounted = 1000;
-
-// "… 3 more nodes" or "… 1 more node", with "+" when the count stopped.
-std::string more(int count, bool atLeast = false) {
-  return "… " + std::to_string(count) + (atLeast ? "+" : "") +
-         (count == 1 && !atLeast ? " more node" : " more nodes");
-}
-
-// The drawing of a tree too large to draw whole: the paths from the root to
-// the nodes to keep in view, each row of siblings left out one line.
-class PathDrawing {
- public:
-  PathDrawing(std::string& text, const ObservedForest& forest, const Marks& marks,
-              std::vector<int> kept)
-      : text_(text), forest_(forest), marks_(marks), kept_(std::move(kept)) {}
-
-  // Draws the children of v that lead to a kept node, each row of the
-  // others as one line.
-  void children(int v) {
-    int skipped = 0;
-    int c = forest_.firstChild(v);
-    for (int walked = 0; c >= 0; c = forest_.nextSibling(c), ++walked) {
-      if (walked == kSiblingsCounted) {
-        break;
-      }
-      if (!isKept(c)) {
-        ++skipped;
-        continue;
-      }
-      if (skipped > 0) {
-        gap(skipped, false, false);
-        skipped = 0;
-      }
-      child(c, forest_.nextSibling(c) < 0);
-    }
-    if (c < 0) {
-      if (skipped > 0) {
-        gap(skipped, true, false);
-      }
-      return;
-    }
-    // The row is longer than is counted: the kept nodes not met yet follow
-    // the count, in the order they joined v, as every node a step changed
-    // joined its parent last.
-    if (skipped > 0) {
-      gap(skipped, false, true);
-    }
-    uncounted_ = true;
-    std::vector<int> rest;
-    for (const int x : kept_) {
-      if (forest_.parent(x) == v && x != v && !drawnKept(x)) {
-        rest.push_back(x);
-      }
-    }
-    for (std::size_t i = 0; i < rest.size(); ++i) {
-      child(rest[i], i + 1 == rest.size() && forest_.nextSibling(rest[i]) < 0);
-    }
-    if (rest.empty() || forest_.nextSibling(rest.back()) >= 0) {
-      prefixLine(true);
-      text_ += "… more nodes\n";
-    }
-  }
-
-  int drawn() const { return drawn_; }
-  int summarised() const { return summarised_; }
-  bool uncounted() const { return uncounted_; }  // some row was longer than is counted
-
- private:
-  bool isKept(int x) const { return std::find(kept_.begin(), kept_.end(), x) != kept_.end(); }
-  bool drawnKept(int x) const { return std::find(done_.begin(), done_.end(), x) != done_.end(); }
-
-  void prefixLine(bool last) {
-    for (const bool open : open_) {
-      text_ += open ? "│   " : "    ";
-    }
-    text_ += last ? "└── " : "├── ";
-  }
-
-  void child(int c, bool last) {
-    prefixLine(last);
-    label(text_, forest_, marks_, c);
-    text_ += '\n';
-    ++drawn_;
-    done_.push_back(c);
-    open_.push_back(!last);
-    children(c);
-    open_.pop_back();
-  }
-
-  void gap(int count, bool last, bool atLeast) {
-    prefixLine(last);
-    text_ += more(count, atLeast) + '\n';
-    summarised_ += count;
-  }
-
-  std::string& text_;
-  const ObservedForest& forest_;
-  const Marks& marks_;
-  std::vector<int> kept_;   // the root, then each path down to a node in view
-  std::vector<int> done_;   // the kept nodes drawn so far
-  std::vector<bool> open_;  // per level above: whether a sibling is still to come there
-  int drawn_ = 1;           // the root
-  int summarised_ = 0;      // siblings counted on "… N more" lines
-  bool uncounted_ = false;
-};
-
-// The nodes on the paths from root down to each node of inView that lies in
-// its tree, ancestors before their descendants, in the order of inView.
-std::vector<int> pathsFrom(const ObservedForest& forest, int root, const std::vector<int>& inView) {
-  std::vector<int> kept{root};
-  for (const int node : inView) {
-    const Lookup up = forest.path(node);
-    if (up.root() != root) {
-      continue;
-    }
-    for (auto x = up.path.rbegin(); x != up.path.rend(); ++x) {
-      if (std::find(kept.begin(), kept.end(), *x) == kept.end()) {
-        kept.push_back(*x);
-      }
-    }
-  }
-  return kept;
-}
-
-}  // namespace
-
-int drawTree(std::string& text, const ObservedForest& forest, int root, int budget,
-             const Marks& marks, const std::vector<int>& inView) {
-  const int size = forest.groupSize(root);
-  if (size > budget) {
-    if (std::vector<int> kept = pathsFrom(forest, root, inView); kept.size() > 1) {
-      label(text, forest, marks, root);
-      text += '\n';
-      PathDrawing drawing(text, forest, marks, std::move(kept));
-      drawing.children(root);
-      if (const int deeper = size - drawing.drawn() - drawing.summarised(); deeper > 0) {
-        text += more(deeper) +
-                (drawing.uncounted() ? " elsewhere in this tree\n" : " deeper in this tree\n");
-      }
-      return drawing.drawn();
-    }
-  }
-  label(text, forest, marks, root);
-  text += '\n';
-  int drawn = 1;
-  // One entry per level: the next child to draw there, -1 when none is left.
-  std::vector<int> levels(1, forest.firstChild(root));
-  while (!levels.empty()) {
-    const int child = levels.back();
-    if (child < 0) {
-      levels.pop_back();
-      continue;
-    }
-    if (drawn >= budget) {
-      break;
-    }
-    levels.back() = forest.nextSibling(child);
-    for (std::size_t i = 0; i + 1 < levels.size(); ++i) {
-      text += levels[i] >= 0 ? "│   " : "    ";
-    }
-    text += levels.back() >= 0 ? "├── " : "└── ";
-    label(text, forest, marks, child);
-    text += '\n';
-    ++drawn;
-    levels.push_back(forest.firstChild(child));
-  }
-  if (drawn < size) {
-    text += more(size - drawn) + " of this tree not drawn\n";
-  }
-  return drawn;
-}
-
-void drawForest(std::string& text, const ObservedForest& forest, const Marks& marks) {
-  for (int x = 0; x < forest.nodeCount(); ++x) {
-    if (forest.parent(x) == x) {
-      drawTree(text, forest, x, forest.nodeCount(), marks);
-    }
-  }
-}
-
 void drawParentArray(std::string& text, const ObservedForest& forest, const Marks& marks) {
   text += "parents:";
   for (int x = 0; x < forest.nodeCount(); ++x) {
@@ -420,12 +179,6 @@ void drawShow(std::string& text, const ObservedForest& forest, bool color) {
   text += '\n';
 }
 
-void drawShowTree(std::string& text, const ObservedForest& forest, int a, bool color) {
-  text += "show " + std::to_string(a) + '\n';
-  drawTree(text, forest, forest.rootOf(a), kScreenful, Marks(color), {a});
-  text += '\n';
-}
-
 void drawPath(std::string& text, const Lookup& path) {
   text += "path " + std::to_string(path.node()) + '\n';
   if (path.links() == 0) {
@@ -437,35 +190,6 @@ void drawPath(std::string& text, const Lookup& path) {
   }
   text += ", " + std::to_string(path.links()) + (path.links() == 1 ? " link" : " links") +
           " to root " + std::to_string(path.root()) + "; nothing re-pointed\n\n";
-}
-
-void drawComparison(std::string& text, const Comparison& comparison) {
-  text += "compare: " + std::to_string(comparison.operations) +
-          (comparison.operations == 1 ? " operation" : " operations") + " replayed, " +
-          std::to_string(comparison.finds) + (comparison.finds == 1 ? " find\n" : " finds\n");
-  char heading[128];
-  std::snprintf(heading, sizeof heading, "%-38s %10s %10s %15s\n", "", "links", "links per",
-                "tallest tree");
-  text += heading;
-  row(text, "", "followed", "find", "ever", "now");
-  for (const StrategyFigures& figures : comparison.rows) {
-    const std::string mark = figures.stopped ? "+" : "";
-    const std::string everMark = figures.stopped || figures.unmeasured ? "+" : "";
-    row(text, nameOf(figures.strategy), std::to_string(figures.links) + mark,
-        perFind(figures.links, comparison.finds) + mark,
-        std::to_string(figures.tallestEver) + everMark, std::to_string(figures.tallest) + mark);
-  }
-  if (comparison.stopped()) {
-    text += "+ replay stopped after " + std::to_string(kReplayBudget) +
-            " links followed: its figures are lower bounds\n";
-  }
-  if (comparison.unmeasured()) {
-    text += "+ heights measured no more after " + std::to_string(kMeasureBudget) +
-            " nodes: the tallest ever is a lower bound\n";
-  }
-  text +=
-      "Links are followed only by lookups (two for each union and connected, one for\n"
-      "each find), so a tall tree costs nothing until its deep nodes are looked up.\n\n";
 }
 
 void drawSummary(std::string& text, const ObservedForest& forest, const Tallest& tallest) {
@@ -553,85 +277,6 @@ void drawSummary(std::string& text, const ObservedForest& forest, const Tallest&
           " (links followed by getGroup, the lookup)\n";
   text += "compareCount = " + std::to_string(forest.compareCount()) +
           " (nodes examined by countGroups, union-find's listing scan)\n";
-}
-
-namespace {
-
-// Graphviz draws each depth of the forest as one row, roots on the first: a
-// row wider than this is drawn sideways, in small nodes close together, so
-// that the rows run down the picture. A row then holds nearly a thousand
-// nodes before `dot -Tpng` must scale the picture down.
-constexpr int kDotRow = 24;
-
-// The most nodes at any one depth, roots at depth 0; a walk of the child
-// lists that keeps only the path it stands on.
-int widestRow(const ObservedForest& forest) {
-  std::vector<int> perDepth;
-  std::vector<int> levels;  // the next node to visit at each depth of the walk
-  for (int root = 0; root < forest.nodeCount(); ++root) {
-    if (forest.parent(root) != root) {
-      continue;
-    }
-    levels.assign(1, root);
-    while (!levels.empty()) {
-      const int x = levels.back();
-      if (x < 0) {
-        levels.pop_back();
-        continue;
-      }
-      const std::size_t depth = levels.size() - 1;
-      if (perDepth.size() <= depth) {
-        perDepth.resize(depth + 1);
-      }
-      ++perDepth[depth];
-      levels.back() = depth == 0 ? -1 : forest.nextSibling(x);
-      levels.push_back(forest.firstChild(x));
-    }
-  }
-  return perDepth.empty() ? 0 : *std::max_element(perDepth.begin(), perDepth.end());
-}
-
-}  // namespace
-
-bool writeDot(const ObservedForest& forest, const std::function<bool(std::string_view)>& write) {
-  // Each root a double circle with its group's size, each other node an
-  // edge to its parent.
-  std::string text =
-      "// The forest of union-find-explore: an edge from each node to its parent;\n"
-      "// roots are double circles, with the size of their group.\n"
-      "digraph forest {\n";
-  const bool wide = widestRow(forest) > kDotRow;
-  if (wide) {
-    // Roots on the left, as the explorer draws its trees.
-    text +=
-        "  // Too wide to draw as rows: laid out sideways, in small nodes close together.\n"
-        "  rankdir=RL;\n"
-        "  nodesep=0.05;\n"
-        "  node [shape=circle, width=0.3, fixedsize=true, fontsize=9];\n";
-  } else {
-    text +=
-        "  rankdir=BT;\n"
-        "  node [shape=circle];\n";
-  }
-  const std::string_view rootShape =
-      wide ? "shape=doublecircle, fixedsize=false" : "shape=doublecircle";
-  for (int x = 0; x < forest.nodeCount(); ++x) {
-    const int parent = forest.parent(x);
-    if (parent == x) {
-      text += "  " + std::to_string(x) + " [" + std::string(rootShape) + ", label=\"" +
-              std::to_string(x) + "\\nsize " + std::to_string(forest.groupSize(x)) + "\"];\n";
-    } else {
-      text += "  " + std::to_string(x) + " -> " + std::to_string(parent) + ";\n";
-    }
-    if (text.size() >= (1 << 16)) {
-      if (!write(text)) {
-        return false;
-      }
-      text.clear();
-    }
-  }
-  text += "}\n";
-  return write(text);
 }
 
 }  // namespace union_find_explore

@@ -2,6 +2,11 @@
 // the explorer's words. They only read: a view can be given a forest built
 // by hand and a report written by hand, and what it draws compared byte for
 // byte. Each appends to text.
+//
+// Declared together here, they live in four files: views.cpp (a step, the
+// commands' views, the parent array, the summary), tree_drawing.cpp (a
+// tree, cut to what a step changed), comparison_view.cpp (`compare`'s
+// table) and dot.cpp (the Graphviz writer).
 #pragma once
 
 #include <functional>

@@ -152,7 +152,7 @@ bool inRange(const Number& number, int n) {
 // line and the waiting node.
 void readNumbers(Reader& reader, int n, std::optional<Number> first, std::optional<Number>& pending,
                  std::vector<Operation>& operations) {
-  std::string word;
+  Word word;
   for (;;) {
     Number number;
     if (first) {
@@ -180,8 +180,7 @@ void readNumbers(Reader& reader, int n, std::optional<Number> first, std::option
 }
 
 // A command line's operation, if it is a step: its words after the name.
-std::optional<Operation> readCommand(const std::string& name, const std::vector<std::string>& words,
-                                     int n) {
+std::optional<Operation> readCommand(const Word& name, const std::vector<Word>& words, int n) {
   const bool unite = name == "union";
   const bool find = name == "find";
   const bool connected = name == "connected";
@@ -204,8 +203,8 @@ std::optional<Operation> readCommand(const std::string& name, const std::vector<
 Script readSteps(std::string_view text) {
   Script script;
   std::istringstream stream{std::string(text)};
-  Reader reader(stream.rdbuf());
-  std::string word;
+  Reader reader(stream.rdbuf(), false);
+  Word word;
   // The count: `help` lines may come before it; anything else that is not
   // one ends the session, as it does when the input is not a terminal.
   for (;;) {
@@ -243,8 +242,8 @@ Script readSteps(std::string_view text) {
       continue;
     }
     pending.reset();
-    const std::string name = word;
-    std::vector<std::string> words;
+    const Word name = word;
+    std::vector<Word> words;
     while (reader.nextWord(word)) {
       if (words.size() < 3) {
         words.push_back(word);
