@@ -49,10 +49,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <istream>
 #include <memory>
 #include <new>
 #include <optional>
 #include <sstream>
+#include <streambuf>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -132,6 +134,19 @@ void appendLookup(std::string& json, const Lookup& lookup) {
   json += '}';
 }
 
+// ---- The script ----
+
+// A stream buffer over the script where the page wrote it in the heap: its
+// block is the whole script, so the quiet run reads its plain pairs by hand
+// from it, as from a file's block natively, and the script is never copied.
+class ScriptBuffer : public std::streambuf {
+ public:
+  explicit ScriptBuffer(std::string_view text) {
+    char* const start = const_cast<char*>(text.data());  // only ever read
+    setg(start, start, start + text.size());
+  }
+};
+
 // ---- The steps ----
 
 // The operations of a script, read as the session reads them: only the
@@ -195,8 +210,8 @@ std::optional<Operation> readCommand(const Word& name, const std::vector<Word>& 
 
 Script readSteps(std::string_view text) {
   Script script;
-  std::istringstream stream{std::string(text)};
-  Reader reader(stream.rdbuf(), false);
+  ScriptBuffer buffer(text);
+  Reader reader(&buffer, false);
   Word word;
   // The count: `help` lines may come before it; anything else that is not
   // one ends the session, as it does when the input is not a terminal.
@@ -291,7 +306,8 @@ class Session {
   int load(std::string_view text, bool quiet) {
     *this = Session();
     describeHeap();
-    std::istringstream in{std::string(text)};
+    ScriptBuffer script(text);
+    std::istream in(&script);
     std::ostringstream out;
     std::ostringstream err;
     // A large script's transcript would be tens of megabytes that nobody

@@ -15,17 +15,31 @@
   };
 
   // A script explored by the C side (ufw_load), and its session read back.
+  // The script is encoded straight into the wasm heap, never whole in
+  // between: a data set is tens of megabytes. Its room is first its length,
+  // which is exact for a script in ASCII, and grows only if it is not.
   function loadSession(m, text, quiet) {
-    const bytes = new TextEncoder().encode(text);
-    const address = m._malloc(bytes.length + 1);
-    if (address === 0) {
-      return {
-        nodes: 0, steps: 0, status: 1, forest: false, quiet, transcript: '', transcriptBytes: 0,
-        messages: ['union-find-explore: memory exhausted (the script does not fit in the page\'s memory)'],
-      };
+    const refused = () => ({
+      nodes: 0, steps: 0, status: 1, forest: false, quiet, transcript: '', transcriptBytes: 0,
+      messages: ['union-find-explore: memory exhausted (the script does not fit in the page\'s memory)'],
+    });
+    const encoder = new TextEncoder();
+    let room = text.length + 1;
+    let address = m._malloc(room);
+    if (address === 0) return refused();
+    let { read, written } = encoder.encodeInto(text, m.HEAPU8.subarray(address, address + room - 1));
+    if (read < text.length) {
+      // At most three bytes for each UTF-16 unit still to be encoded.
+      room = written + 3 * (text.length - read) + 1;
+      const larger = m._realloc(address, room);
+      if (larger === 0) {
+        m._free(address);
+        return refused();
+      }
+      address = larger;
+      written += encoder.encodeInto(text.slice(read), m.HEAPU8.subarray(address + written, address + room - 1)).written;
     }
-    m.HEAPU8.set(bytes, address);
-    m._ufw_load(address, bytes.length, quiet ? 1 : 0);
+    m._ufw_load(address, written, quiet ? 1 : 0);
     m._free(address);
     return JSON.parse(m.UTF8ToString(m._ufw_session()));
   }

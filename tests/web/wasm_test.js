@@ -143,6 +143,8 @@ async function main() {
     ['a pair split over two lines is no pair', '3\n0\n1\nunion 1 2\n', [['union', 1, 2]]],
     ['a line of pairs is taken whole or not at all', '4\n0 1 2\n0 1 9 2\n0 1 x 2\n0 1 2 3\n3 0\n',
       [['union', 0, 1], ['union', 2, 3], ['union', 3, 0]]],
+    // Past the first byte that is not ASCII, the script is encoded into a larger room.
+    ['words not in ASCII', '3\nfïnd 1 ✓\n0 1\nunion 1 2 — 😀\nfind 2\n', [['union', 0, 1], ['find', 2, 0]]],
     ['no nodes', '0\n0 0\nfind 0\n', []],
     ['one node', '1\n0 0\nfind 0\nconnected 0 0\n', [['union', 0, 0], ['find', 0, 0], ['connected', 0, 0]]],
     ['no count', 'find 1\n', null],
