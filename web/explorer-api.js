@@ -44,6 +44,54 @@
     return JSON.parse(m.UTF8ToString(m._ufw_session()));
   }
 
+  // A worker whose engine is made at once, and which explores the first
+  // script it is sent. What goes wrong before that is kept until then.
+  let spare = null;
+  function startWorker(factory) {
+    const source = `var _scriptDir;\nvar createExplorerEngine = ${factory.toString()};\n` +
+      `var loadSession = ${loadSession.toString()};\n` +
+      'const ready = createExplorerEngine({ print() {}, printErr() {},\n' +
+      '  onAbort: (what) => postMessage({ abort: String(what) }) });\n' +
+      'onmessage = async (event) => {\n' +
+      '  let m;\n' +
+      '  try {\n' +
+      '    m = await ready;\n' +
+      '  } catch (error) {\n' +
+      '    postMessage({ abort: String(error) });\n' +
+      '    return;\n' +
+      '  }\n' +
+      '  postMessage({ session: loadSession(m, event.data, true) });\n' +
+      '};\n';
+    const url = URL.createObjectURL(new Blob([source], { type: 'text/javascript' }));
+    const worker = new Worker(url);
+    let failed = null;
+    worker.onerror = (event) => {
+      failed = event.message || 'the worker failed';
+    };
+    const end = () => {
+      worker.terminate();
+      URL.revokeObjectURL(url);
+    };
+    const explore = (text) => new Promise((resolve, reject) => {
+      if (failed !== null) {
+        end();
+        reject(new Error(failed));
+        return;
+      }
+      worker.onmessage = (event) => {
+        end();
+        if (event.data.abort) reject(new Error(event.data.abort));
+        else resolve(event.data.session);
+      };
+      worker.onerror = (event) => {
+        end();
+        reject(new Error(event.message || 'the worker failed'));
+      };
+      worker.postMessage(text);
+    });
+    return { factory, explore, end };
+  }
+
   class Explorer {
     constructor(module) {
       this.module = module;
@@ -68,36 +116,25 @@
       return this.session;
     }
 
-    // Explores a script quietly in a worker of its own, made from this
-    // page's engine (a page opened from file:// may start a worker only from
-    // a Blob), so that the page goes on answering meanwhile. Resolves to the
-    // session; the page's own explorer is left as it was.
+    // Starts a worker for the next quiet exploration, made from this page's
+    // engine (a page opened from file:// may start a worker only from a
+    // Blob): its engine is made while the page waits for a script, so that
+    // the exploration does not wait for it. Each worker explores one script.
+    static prepareWorker(factory) {
+      if (!spare || spare.factory !== factory) {
+        if (spare) spare.end();
+        spare = startWorker(factory);
+      }
+    }
+
+    // Explores a script quietly in the prepared worker (or a new one), so
+    // that the page goes on answering meanwhile, and prepares the next.
+    // Resolves to the session; the page's own explorer is left as it was.
     static inWorker(factory, text) {
-      const source = `var _scriptDir;\nvar createExplorerEngine = ${factory.toString()};\n` +
-        `var loadSession = ${loadSession.toString()};\n` +
-        'onmessage = async (event) => {\n' +
-        '  const m = await createExplorerEngine({ print() {}, printErr() {},\n' +
-        '    onAbort: (what) => postMessage({ abort: String(what) }) });\n' +
-        '  postMessage({ session: loadSession(m, event.data, true) });\n' +
-        '};\n';
-      const url = URL.createObjectURL(new Blob([source], { type: 'text/javascript' }));
-      const worker = new Worker(url);
-      return new Promise((resolve, reject) => {
-        const end = () => {
-          worker.terminate();
-          URL.revokeObjectURL(url);
-        };
-        worker.onmessage = (event) => {
-          end();
-          if (event.data.abort) reject(new Error(event.data.abort));
-          else resolve(event.data.session);
-        };
-        worker.onerror = (event) => {
-          end();
-          reject(new Error(event.message || 'the worker failed'));
-        };
-        worker.postMessage(text);
-      });
+      Explorer.prepareWorker(factory);
+      const worker = spare;
+      spare = startWorker(factory);
+      return worker.explore(text);
     }
 
     // The operation of step k (1 to steps), as it was written: "union 4 3".
