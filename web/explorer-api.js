@@ -7,11 +7,12 @@
 
   // The strategies in the order the C side numbers them.
   const STRATEGIES = ['both', 'size', 'compression', 'naive'];
+  // Their names as compare's rows give them, the CLI's words.
   const STRATEGY_NAMES = {
-    both: 'the class (size and compression)',
-    size: 'size only',
-    compression: 'compression only',
-    naive: 'neither',
+    both: 'size rule and compression (the class)',
+    size: 'size rule, no compression',
+    compression: 'compression, no size rule',
+    naive: 'no size rule, no compression',
   };
 
   // A script explored by the C side (ufw_load), and its session read back.

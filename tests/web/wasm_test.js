@@ -22,7 +22,7 @@ if (!engine || !fs.existsSync(engine)) {
     'emcmake cmake -S . -B build-web && cmake --build build-web');
   process.exit(0);
 }
-const { Explorer, STRATEGIES } = require(path.resolve(pageDir, 'explorer-api.js'));
+const { Explorer, STRATEGIES, STRATEGY_NAMES } = require(path.resolve(pageDir, 'explorer-api.js'));
 
 let passed = 0;
 let failed = 0;
@@ -170,6 +170,18 @@ async function main() {
     } else {
       console.log(`- ${file} not checked: no data folder was given, or it holds no ${file}`);
     }
+  }
+
+  // The page names the strategies in compare's words: its rows, in the
+  // order compare gives them (neither rule, size, compression, both).
+  {
+    const out = runNative(explorer, '2\n0 1\ncompare\n').out.split('\n');
+    const at = out.findIndex((line) => line.startsWith('compare:'));
+    const rows = out.slice(at + 3, at + 7).map((line) => line.replace(/\s+[\d.]+\s+[\d.]+\s+\d+\s+\d+$/, ''));
+    const names = ['naive', 'size', 'compression', 'both'].map((s) => STRATEGY_NAMES[s]);
+    check('the strategies are named as compare names its rows',
+      JSON.stringify(rows) === JSON.stringify(names) ? []
+        : [`compare's rows ${JSON.stringify(rows)}, the page's names ${JSON.stringify(names)}`]);
   }
 
   // The memory check knows the wasm heap: a count whose storage cannot fit
