@@ -49,10 +49,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <istream>
 #include <memory>
 #include <new>
 #include <optional>
 #include <sstream>
+#include <streambuf>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -132,6 +134,19 @@ void appendLookup(std::string& json, const Lookup& lookup) {
   json += '}';
 }
 
+// ---- The script ----
+
+// A stream buffer over the script where the page wrote it in the heap: its
+// block is the whole script, so the quiet run reads its plain pairs by hand
+// from it, as from a file's block natively, and the script is never copied.
+class ScriptBuffer : public std::streambuf {
+ public:
+  explicit ScriptBuffer(std::string_view text) {
+    char* const start = const_cast<char*>(text.data());  // only ever read
+    setg(start, start, start + text.size());
+  }
+};
+
 // ---- The steps ----
 
 // The operations of a script, read as the session reads them: only the
@@ -146,44 +161,37 @@ bool inRange(const Number& number, int n) {
   return number.fits && number.value >= 0 && number.value < n;
 }
 
-// The words of one line of numbers, each two of them a pair, the first of
-// which (when given) was read already; a first node may wait on the next
-// line for its partner. A word that is not a number rejects the rest of the
-// line and the waiting node.
-void readNumbers(Reader& reader, int n, std::optional<Number> first, std::optional<Number>& pending,
+// The rest of a line of numbers, whose first word (when given) was read
+// already. As the session takes such a line whole or not at all, its pairs
+// are steps only when every word names a node and they make whole pairs: a
+// pair never waits on the next line for its partner.
+void readNumbers(Reader& reader, int n, const Word* first, std::vector<int>& nodes,
                  std::vector<Operation>& operations) {
+  nodes.clear();
+  bool whole = true;
   Word word;
-  for (;;) {
-    Number number;
-    if (first) {
-      number = *std::exchange(first, std::nullopt);
-    } else if (!reader.nextWord(word)) {
-      return;
+  for (bool more = first != nullptr || reader.nextWord(word); more; more = reader.nextWord(word)) {
+    const Number number = readNumber(first != nullptr ? *first : word);
+    first = nullptr;
+    if (whole && number.valid && inRange(number, n)) {
+      nodes.push_back(static_cast<int>(number.value));
     } else {
-      number = readNumber(word);
+      whole = false;
     }
-    if (!number.valid) {
-      reader.skipLine();
-      pending.reset();
-      return;
-    }
-    if (!pending) {
-      pending = number;
-      continue;
-    }
-    if (inRange(*pending, n) && inRange(number, n)) {
-      operations.push_back(
-          {Kind::unite, static_cast<int>(pending->value), static_cast<int>(number.value)});
-    }
-    pending.reset();
+  }
+  if (!whole || nodes.size() % 2 != 0) {
+    return;
+  }
+  for (std::size_t i = 0; i < nodes.size(); i += 2) {
+    operations.push_back({Kind::unite, nodes[i], nodes[i + 1]});
   }
 }
 
 // A command line's operation, if it is a step: its words after the name.
 std::optional<Operation> readCommand(const Word& name, const std::vector<Word>& words, int n) {
-  const bool unite = name == "union";
-  const bool find = name == "find";
-  const bool connected = name == "connected";
+  const bool unite = name.is("union");
+  const bool find = name.is("find");
+  const bool connected = name.is("connected");
   const std::size_t count = find ? 1 : 2;
   if ((!unite && !find && !connected) || words.size() != count) {
     return std::nullopt;
@@ -202,8 +210,8 @@ std::optional<Operation> readCommand(const Word& name, const std::vector<Word>& 
 
 Script readSteps(std::string_view text) {
   Script script;
-  std::istringstream stream{std::string(text)};
-  Reader reader(stream.rdbuf(), false);
+  ScriptBuffer buffer(text);
+  Reader reader(&buffer, false);
   Word word;
   // The count: `help` lines may come before it; anything else that is not
   // one ends the session, as it does when the input is not a terminal.
@@ -214,7 +222,7 @@ Script readSteps(std::string_view text) {
       }
       continue;
     }
-    if (word == "help") {
+    if (word.is("help")) {
       reader.skipLine();
       continue;
     }
@@ -226,9 +234,9 @@ Script readSteps(std::string_view text) {
     break;
   }
   const int n = *script.nodes;
-  std::optional<Number> pending;
+  std::vector<int> nodes;  // one line's, reused
   // The rest of the count's line goes on as pairs: "10 0 1" is a count and a pair.
-  readNumbers(reader, n, std::nullopt, pending, script.operations);
+  readNumbers(reader, n, nullptr, nodes, script.operations);
   while (true) {
     if (!reader.nextWord(word)) {
       if (reader.ended()) {
@@ -236,12 +244,10 @@ Script readSteps(std::string_view text) {
       }
       continue;
     }
-    const Number number = readNumber(word);
-    if (number.valid) {
-      readNumbers(reader, n, number, pending, script.operations);
+    if (readNumber(word).valid) {
+      readNumbers(reader, n, &word, nodes, script.operations);
       continue;
     }
-    pending.reset();
     const Word name = word;
     std::vector<Word> words;
     while (reader.nextWord(word)) {
@@ -249,7 +255,7 @@ Script readSteps(std::string_view text) {
         words.push_back(word);
       }
     }
-    if (name == "quit" && words.empty()) {
+    if (name.is("quit") && words.empty()) {
       return script;
     }
     if (const std::optional<Operation> op = readCommand(name, words, n)) {
@@ -300,7 +306,8 @@ class Session {
   int load(std::string_view text, bool quiet) {
     *this = Session();
     describeHeap();
-    std::istringstream in{std::string(text)};
+    ScriptBuffer script(text);
+    std::istream in(&script);
     std::ostringstream out;
     std::ostringstream err;
     // A large script's transcript would be tens of megabytes that nobody

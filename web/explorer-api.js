@@ -7,27 +7,90 @@
 
   // The strategies in the order the C side numbers them.
   const STRATEGIES = ['both', 'size', 'compression', 'naive'];
+  // Their names as compare's rows give them, the CLI's words.
   const STRATEGY_NAMES = {
-    both: 'the class (size and compression)',
-    size: 'size only',
-    compression: 'compression only',
-    naive: 'neither',
+    both: 'size rule and compression (the class)',
+    size: 'size rule, no compression',
+    compression: 'compression, no size rule',
+    naive: 'no size rule, no compression',
   };
 
   // A script explored by the C side (ufw_load), and its session read back.
+  // The script is encoded straight into the wasm heap, never whole in
+  // between: a data set is tens of megabytes. Its room is first its length,
+  // which is exact for a script in ASCII, and grows only if it is not.
   function loadSession(m, text, quiet) {
-    const bytes = new TextEncoder().encode(text);
-    const address = m._malloc(bytes.length + 1);
-    if (address === 0) {
-      return {
-        nodes: 0, steps: 0, status: 1, forest: false, quiet, transcript: '', transcriptBytes: 0,
-        messages: ['union-find-explore: memory exhausted (the script does not fit in the page\'s memory)'],
-      };
+    const refused = () => ({
+      nodes: 0, steps: 0, status: 1, forest: false, quiet, transcript: '', transcriptBytes: 0,
+      messages: ['union-find-explore: memory exhausted (the script does not fit in the page\'s memory)'],
+    });
+    const encoder = new TextEncoder();
+    let room = text.length + 1;
+    let address = m._malloc(room);
+    if (address === 0) return refused();
+    let { read, written } = encoder.encodeInto(text, m.HEAPU8.subarray(address, address + room - 1));
+    if (read < text.length) {
+      // At most three bytes for each UTF-16 unit still to be encoded.
+      room = written + 3 * (text.length - read) + 1;
+      const larger = m._realloc(address, room);
+      if (larger === 0) {
+        m._free(address);
+        return refused();
+      }
+      address = larger;
+      written += encoder.encodeInto(text.slice(read), m.HEAPU8.subarray(address + written, address + room - 1)).written;
     }
-    m.HEAPU8.set(bytes, address);
-    m._ufw_load(address, bytes.length, quiet ? 1 : 0);
+    m._ufw_load(address, written, quiet ? 1 : 0);
     m._free(address);
     return JSON.parse(m.UTF8ToString(m._ufw_session()));
+  }
+
+  // A worker whose engine is made at once, and which explores the first
+  // script it is sent. What goes wrong before that is kept until then.
+  let spare = null;
+  function startWorker(factory) {
+    const source = `var _scriptDir;\nvar createExplorerEngine = ${factory.toString()};\n` +
+      `var loadSession = ${loadSession.toString()};\n` +
+      'const ready = createExplorerEngine({ print() {}, printErr() {},\n' +
+      '  onAbort: (what) => postMessage({ abort: String(what) }) });\n' +
+      'onmessage = async (event) => {\n' +
+      '  let m;\n' +
+      '  try {\n' +
+      '    m = await ready;\n' +
+      '  } catch (error) {\n' +
+      '    postMessage({ abort: String(error) });\n' +
+      '    return;\n' +
+      '  }\n' +
+      '  postMessage({ session: loadSession(m, event.data, true) });\n' +
+      '};\n';
+    const url = URL.createObjectURL(new Blob([source], { type: 'text/javascript' }));
+    const worker = new Worker(url);
+    let failed = null;
+    worker.onerror = (event) => {
+      failed = event.message || 'the worker failed';
+    };
+    const end = () => {
+      worker.terminate();
+      URL.revokeObjectURL(url);
+    };
+    const explore = (text) => new Promise((resolve, reject) => {
+      if (failed !== null) {
+        end();
+        reject(new Error(failed));
+        return;
+      }
+      worker.onmessage = (event) => {
+        end();
+        if (event.data.abort) reject(new Error(event.data.abort));
+        else resolve(event.data.session);
+      };
+      worker.onerror = (event) => {
+        end();
+        reject(new Error(event.message || 'the worker failed'));
+      };
+      worker.postMessage(text);
+    });
+    return { factory, explore, end };
   }
 
   class Explorer {
@@ -54,36 +117,25 @@
       return this.session;
     }
 
-    // Explores a script quietly in a worker of its own, made from this
-    // page's engine (a page opened from file:// may start a worker only from
-    // a Blob), so that the page goes on answering meanwhile. Resolves to the
-    // session; the page's own explorer is left as it was.
+    // Starts a worker for the next quiet exploration, made from this page's
+    // engine (a page opened from file:// may start a worker only from a
+    // Blob): its engine is made while the page waits for a script, so that
+    // the exploration does not wait for it. Each worker explores one script.
+    static prepareWorker(factory) {
+      if (!spare || spare.factory !== factory) {
+        if (spare) spare.end();
+        spare = startWorker(factory);
+      }
+    }
+
+    // Explores a script quietly in the prepared worker (or a new one), so
+    // that the page goes on answering meanwhile, and prepares the next.
+    // Resolves to the session; the page's own explorer is left as it was.
     static inWorker(factory, text) {
-      const source = `var _scriptDir;\nvar createExplorerEngine = ${factory.toString()};\n` +
-        `var loadSession = ${loadSession.toString()};\n` +
-        'onmessage = async (event) => {\n' +
-        '  const m = await createExplorerEngine({ print() {}, printErr() {},\n' +
-        '    onAbort: (what) => postMessage({ abort: String(what) }) });\n' +
-        '  postMessage({ session: loadSession(m, event.data, true) });\n' +
-        '};\n';
-      const url = URL.createObjectURL(new Blob([source], { type: 'text/javascript' }));
-      const worker = new Worker(url);
-      return new Promise((resolve, reject) => {
-        const end = () => {
-          worker.terminate();
-          URL.revokeObjectURL(url);
-        };
-        worker.onmessage = (event) => {
-          end();
-          if (event.data.abort) reject(new Error(event.data.abort));
-          else resolve(event.data.session);
-        };
-        worker.onerror = (event) => {
-          end();
-          reject(new Error(event.message || 'the worker failed'));
-        };
-        worker.postMessage(text);
-      });
+      Explorer.prepareWorker(factory);
+      const worker = spare;
+      spare = startWorker(factory);
+      return worker.explore(text);
     }
 
     // The operation of step k (1 to steps), as it was written: "union 4 3".

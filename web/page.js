@@ -74,6 +74,9 @@
   async function start() {
     try {
       state.explorer = await Explorer.start(window.createExplorerEngine, onAbort);
+      // The quiet box's worker, started ahead, so that a quiet exploration
+      // does not wait for an engine to be made.
+      Explorer.prepareWorker(window.createExplorerEngine);
     } catch (error) {
       say(`union-find-explore: the WebAssembly explorer could not start: ${error}`, 'error');
       document.body.dataset.ready = 'true';

@@ -1,8 +1,9 @@
 // How long the page takes, in headless chromium from file://, against the
 // native explorer: load and step times at 625 nodes (mediumUF) and at 10^5,
 // and a quiet run of 10^6 nodes and 2*10^6 pairs against the native
-// `union-find-explore --quiet`, from the script to the summary. It prints
-// the figures; it is not a test, and asserts no time.
+// `union-find-explore --quiet`, from the script to the summary (medians of
+// five runs each, the two in turn). It prints the figures; it is not a
+// test, and asserts no time.
 //
 //   node measure.js PAGE_DIR EXPLORER CHROMIUM [mediumUF.txt]
 'use strict';
@@ -54,15 +55,14 @@ async function main() {
   const million = pairs(6, 1000000, 2000000);
   const file = `${require('os').tmpdir()}/union-find-measure-${process.pid}.txt`;
   fs.writeFileSync(file, million);
+  // The two take turns, so that a shared machine's load falls on both alike.
   const nativeTimes = [];
-  for (let i = 0; i < 3; ++i) {
+  const pageTimes = [];
+  for (let i = 0; i < 5; ++i) {
     const started = process.hrtime.bigint();
     const run = spawnSync('sh', ['-c', `"${explorer}" --quiet < "${file}" > /dev/null`]);
     if (run.status !== 0) throw new Error('the native explorer failed');
     nativeTimes.push(Number(process.hrtime.bigint() - started) / 1e6);
-  }
-  const pageTimes = [];
-  for (let i = 0; i < 3; ++i) {
     pageTimes.push(await page.evaluate((s) => window.unionFindPage.explore(s, true), million));
   }
   const summary = await page.$eval('#transcript', (e) => e.textContent.split('\n')[0]);

@@ -274,6 +274,28 @@ async function main() {
     check('a step or strategy the address cannot have is said so; quiet gives the summary alone', problems);
   }
 
+  // The strategies are shown in the explorer's words (those of compare's
+  // rows, which the node test checks), on the radios and in the side table.
+  {
+    const problems = [];
+    const { TOUR } = require('./pictures.js');
+    await open(page, pageDir, { input: TOUR });
+    const shown = await page.evaluate(() => ({
+      names: window.UnionFindExplorer.STRATEGY_NAMES,
+      radios: [...document.querySelectorAll('input[name="strategy"]')]
+        .map((input) => [input.value, input.parentElement.textContent.trim()]),
+      rows: [...document.querySelectorAll('#side-by-side tr[data-strategy]')]
+        .map((tr) => [tr.dataset.strategy, tr.querySelector('th').textContent]),
+    }));
+    for (const [where, pairs] of [['radio', shown.radios], ['side table', shown.rows]]) {
+      if (pairs.length !== 4) problems.push(`${pairs.length} ${where} names, not 4`);
+      for (const [strategy, text] of pairs) {
+        if (text !== shown.names[strategy]) problems.push(`${where} of ${strategy}: '${text}', not '${shown.names[strategy]}'`);
+      }
+    }
+    check('the strategies are named in the explorer\'s words on the page', problems);
+  }
+
   // A script too long for a link is offered as a file.
   {
     const problems = [];

@@ -46,9 +46,8 @@ function randomScript(seed, n, lines, withNoise = true) {
       text.push(`connected ${a} ${b}`);
       operations.push(['connected', a, b]);
     } else if (r < 0.85) {
-      // A pair split over two lines is still one pair.
+      // A pair split over two lines is no pair: each line is rejected.
       text.push(`${a}`, `${b}`);
-      operations.push(['union', a, b]);
     } else if (!withNoise) {
       text.push(`${a} ${b} ${b} ${a}`);
       operations.push(['union', a, b], ['union', b, a]);

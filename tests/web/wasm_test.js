@@ -22,7 +22,7 @@ if (!engine || !fs.existsSync(engine)) {
     'emcmake cmake -S . -B build-web && cmake --build build-web');
   process.exit(0);
 }
-const { Explorer, STRATEGIES } = require(path.resolve(pageDir, 'explorer-api.js'));
+const { Explorer, STRATEGIES, STRATEGY_NAMES } = require(path.resolve(pageDir, 'explorer-api.js'));
 
 let passed = 0;
 let failed = 0;
@@ -140,6 +140,11 @@ async function main() {
     ['a count and a pair on one line, help first', 'help\n5 0 1\n1 2\nshow\ncompare\nquit\n3 4\n', [['union', 0, 1], ['union', 1, 2]]],
     ['a pair left waiting at the end', '3\n0 1\n2\n', [['union', 0, 1]]],
     ['a command after half a pair', '3\n0\nfind 1\n', [['find', 1, 0]]],
+    ['a pair split over two lines is no pair', '3\n0\n1\nunion 1 2\n', [['union', 1, 2]]],
+    ['a line of pairs is taken whole or not at all', '4\n0 1 2\n0 1 9 2\n0 1 x 2\n0 1 2 3\n3 0\n',
+      [['union', 0, 1], ['union', 2, 3], ['union', 3, 0]]],
+    // Past the first byte that is not ASCII, the script is encoded into a larger room.
+    ['words not in ASCII', '3\nfïnd 1 ✓\n0 1\nunion 1 2 — 😀\nfind 2\n', [['union', 0, 1], ['find', 2, 0]]],
     ['no nodes', '0\n0 0\nfind 0\n', []],
     ['one node', '1\n0 0\nfind 0\nconnected 0 0\n', [['union', 0, 0], ['find', 0, 0], ['connected', 0, 0]]],
     ['no count', 'find 1\n', null],
@@ -165,6 +170,18 @@ async function main() {
     } else {
       console.log(`- ${file} not checked: no data folder was given, or it holds no ${file}`);
     }
+  }
+
+  // The page names the strategies in compare's words: its rows, in the
+  // order compare gives them (neither rule, size, compression, both).
+  {
+    const out = runNative(explorer, '2\n0 1\ncompare\n').out.split('\n');
+    const at = out.findIndex((line) => line.startsWith('compare:'));
+    const rows = out.slice(at + 3, at + 7).map((line) => line.replace(/\s+[\d.]+\s+[\d.]+\s+\d+\s+\d+$/, ''));
+    const names = ['naive', 'size', 'compression', 'both'].map((s) => STRATEGY_NAMES[s]);
+    check('the strategies are named as compare names its rows',
+      JSON.stringify(rows) === JSON.stringify(names) ? []
+        : [`compare's rows ${JSON.stringify(rows)}, the page's names ${JSON.stringify(names)}`]);
   }
 
   // The memory check knows the wasm heap: a count whose storage cannot fit
