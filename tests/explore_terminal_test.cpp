@@ -78,10 +78,10 @@ TEST(ExploreTerminalTest, ARefusedCountAskedAgainStillEndsWithStatusTwo) {
   const struct {
     std::string_view name;
     std::vector<std::string_view> lines;  // typed at the prompts after "abc", one by one
-    std::string_view end;                 // what the screen shows after the last
+    std::string_view end;                 // what the explorer shows after the last
   } cases[] = {
-      {"then a count", {"3\n", "quit\n"}, "quit\r\nsummary: 3 groups of 3 nodes\r\n"},
-      {"then quit", {"quit\n"}, "quit\r\n"},
+      {"then a count", {"3\n", "quit\n"}, "summary: 3 groups of 3 nodes\r\n"},
+      {"then quit", {"quit\n"}, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -95,7 +95,16 @@ TEST(ExploreTerminalTest, ARefusedCountAskedAgainStillEndsWithStatusTwo) {
     }
     terminal.type(c.lines.back());
     const Result result = terminal.finish();
-    EXPECT_TRUE(result.out.starts_with(c.end)) << result.out;
+    // The terminal's echo of "quit" comes first; it can be lost when the
+    // explorer ends at once, for the terminal may close before it is read.
+    std::string_view shown = result.out;
+    if (shown.starts_with("quit\r\n")) {
+      shown.remove_prefix(std::string_view("quit\r\n").size());
+    }
+    EXPECT_TRUE(shown.starts_with(c.end)) << result.out;
+    if (c.end.empty()) {
+      EXPECT_EQ(shown, "") << result.out;
+    }
     EXPECT_EQ(result.status, 2);
   }
 }
@@ -316,8 +325,15 @@ TEST(ExploreTerminalTest, LostOutputAtTheCountPromptIsNoSuccess) {
     Terminal terminal(Terminal::Shows::errors, options);
     terminal.type(typed);
     const Result result = terminal.finish();
-    EXPECT_NE(result.screen.find("union-find-explore: cannot write to standard output\r\n"),
-              std::string::npos)
+    // The message is the whole screen but for the echo of what was typed,
+    // which may come before it, after it, or, as the explorer ends without
+    // reading it, not at all.
+    const std::string message = "union-find-explore: cannot write to standard output\r\n";
+    const std::string_view line = typed;
+    const std::string echo =
+        line == "\x04" ? "" : std::string(line.substr(0, line.size() - 1)) + "\r\n";
+    EXPECT_TRUE(result.screen == message || result.screen == message + echo ||
+                result.screen == echo + message)
         << result.screen;
     EXPECT_EQ(result.status, 1);
   }
