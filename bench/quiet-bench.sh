@@ -27,8 +27,13 @@ awk -v n="$nodes" 'BEGIN { srand(20261221); print n
 awk -v n="$nodes" 'BEGIN { print n; for (i = 0; i + 1 < n; ++i) printf "%d %d\n", i, i + 1 }' \
   >"$scratch/chain.txt"
 
-# The figures of a summary, one a line, without its words.
-figures() { grep -Eo '[0-9]+(\.[0-9]+)?' "$1"; }
+# The figures of a summary, one a line, without its words: the groups (each
+# listed group's root and size, not its members, which the floor does not
+# list), the tallest tree, finds, links, redundant pairs and the counters.
+figures() {
+  sed -E 's/^(group of root [0-9]+, size [0-9]+):.*/\1/' "$1" |
+    grep -Eo '[0-9]+(\.[0-9]+)?'
+}
 
 # CPU seconds and peak KiB of one run, as "seconds kib".
 measure() {
