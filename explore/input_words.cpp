@@ -10,8 +10,6 @@
 namespace union_find_explore {
 namespace {
 
-bool isBlank(int c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
-
 // What Reader::peek returns where Ctrl-D ended a line: a line end that is
 // in no byte.
 constexpr int kCut = -2;

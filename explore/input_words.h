@@ -60,6 +60,11 @@ class Word {
   bool scanning_ = true;  // every byte so far continued the number
 };
 
+// What separates the words of a line; a line end is no blank.
+inline bool isBlank(int c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
+}
+
 // Splits the input into blank-separated words and notices where lines end,
 // reading straight from the stream buffer: a data set can be millions of
 // pairs, even on one line, and is never held whole.

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "input_words.h"
+
 namespace union_find_explore {
 namespace {
 
@@ -16,8 +18,6 @@ struct Block : std::streambuf {
     (b.*&Block::gbump)(static_cast<int>(to - next(b)));
   }
 };
-
-bool blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
 
 // A node number at p, up to 10 digits below n; nullptr when there is none.
 const char* node(const char* p, const char* end, int n, int& value) {
@@ -46,21 +46,21 @@ std::size_t readPlainPairs(std::streambuf& buffer, int n, int* pairs, std::size_
   std::size_t count = 0;
   while (count < most) {
     const char* q = p;
-    while (q < end && blank(*q)) {
+    while (q < end && isBlank(*q)) {
       ++q;
     }
     int a = 0;
     int b = 0;
-    if ((q = node(q, end, n, a)) == nullptr || !blank(*q)) {
+    if ((q = node(q, end, n, a)) == nullptr || !isBlank(*q)) {
       break;
     }
-    while (q < end && blank(*q)) {
+    while (q < end && isBlank(*q)) {
       ++q;
     }
     if ((q = node(q, end, n, b)) == nullptr) {
       break;
     }
-    while (q < end && blank(*q)) {
+    while (q < end && isBlank(*q)) {
       ++q;
     }
     if (q == end || *q != '\n') {
