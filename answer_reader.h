@@ -169,6 +169,23 @@ inline ScannedNumber scanNumber(std::string_view text) {
   return scan.result();
 }
 
+// Stores a scanned number in value as extracting an int does: 0 where
+// there were no digits, INT_MAX or INT_MIN beyond an int's range; false in
+// those cases, where the extraction fails.
+inline bool storeAsInt(const ScannedNumber& scanned, int& value) {
+  if (scanned.status == ScannedNumber::noDigits) {
+    value = 0;
+  } else if (scanned.value > INT_MAX) {
+    value = INT_MAX;
+  } else if (scanned.value < INT_MIN) {
+    value = INT_MIN;
+  } else {
+    value = static_cast<int>(scanned.value);
+    return true;
+  }
+  return false;
+}
+
 // `in >> decimal(value)` extracts an int exactly as `in >> value` does with
 // libstdc++ in the C locale: blanks skipped, a sign and digits taken, and a
 // value beyond an int (or none at all) fails the stream, leaving INT_MAX or
@@ -200,18 +217,8 @@ inline std::istream& operator>>(std::istream& in, Decimal number) {
     }
     buffer.sbumpc();
   }
-  const ScannedNumber scanned = scan.result();
-  if (scanned.status == ScannedNumber::noDigits) {
-    number.value = 0;
+  if (!storeAsInt(scan.result(), number.value)) {
     state |= std::ios_base::failbit;
-  } else if (scanned.value > INT_MAX) {
-    number.value = INT_MAX;
-    state |= std::ios_base::failbit;
-  } else if (scanned.value < INT_MIN) {
-    number.value = INT_MIN;
-    state |= std::ios_base::failbit;
-  } else {
-    number.value = static_cast<int>(scanned.value);
   }
   in.setstate(state);
   return in;
@@ -332,17 +339,9 @@ class TypedInput {
     for (std::size_t i = 0; i < scanned.length; ++i) {
       input_.sbumpc();
     }
-    if (scanned.status == ScannedNumber::noDigits) {
-      value = 0;
-    } else if (scanned.value > INT_MAX) {
-      value = INT_MAX;
-    } else if (scanned.value < INT_MIN) {
-      value = INT_MIN;
-    } else {
-      value = static_cast<int>(scanned.value);
-      return;
+    if (!storeAsInt(scanned, value)) {
+      std::cin.setstate(std::ios::failbit);
     }
-    std::cin.setstate(std::ios::failbit);
   }
   // Whether text is a sign and digits, or a part of them, and nothing else.
   static bool isNumberStart(std::string_view text) {
