@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "operation_log.h"
+
 namespace union_find_explore {
 
 // What the caller knows about the streams and the environment.
@@ -29,6 +31,15 @@ struct Surroundings {
   // Where the memory check reads the kernel's files ("/" for the real program;
   // the fuzz target passes its prepared tree).
   std::string kernelRoot = "/";
+  // When given, where an exploration that ends with its summary leaves
+  // what it did, for a caller that steps through it again (the web page).
+  struct Explored {
+    int nodes = -1;  // the node count; -1 while no summary was reached
+    // Every accepted pair or union, find and connected, in order, as far as
+    // the log kept them.
+    std::vector<Operation> operations;
+  };
+  Explored* explored = nullptr;
 };
 
 // Runs the explorer to its end and returns its exit status.

@@ -438,6 +438,14 @@ void Session::summary() {
   // What a quiet run did not check operation by operation is checked here,
   // and the log, which nothing reads any more, makes room for the summary's.
   forest_->checkArrays();
+  if (Surroundings::Explored* const explored = surroundings_.explored) {
+    const OperationLog& log = forest_->log();
+    explored->operations.reserve(log.size());
+    for (std::size_t i = 0; i < log.size(); ++i) {
+      explored->operations.push_back(log[i]);
+    }
+    explored->nodes = n_;
+  }
   forest_->releaseLog();
   drawSummary(text_, *forest_, n_ > 0 ? comparer_->tallest(*forest_) : Tallest{});
 }

@@ -62,7 +62,6 @@
 
 #include "compare.h"
 #include "explorer.h"
-#include "input_words.h"
 #include "observed_forest.h"
 #include "options.h"
 #include "views.h"
@@ -149,121 +148,6 @@ class ScriptBuffer : public std::streambuf {
 
 // ---- The steps ----
 
-// The operations of a script, read as the session reads them: only the
-// accepted pairs, unions, finds and connecteds, the steps of the page. What
-// the session says of every other line is in its own messages.
-struct Script {
-  std::optional<int> nodes;  // none when no count was accepted
-  std::vector<Operation> operations;
-};
-
-bool inRange(const Number& number, int n) {
-  return number.fits && number.value >= 0 && number.value < n;
-}
-
-// The rest of a line of numbers, whose first word (when given) was read
-// already. As the session takes such a line whole or not at all, its pairs
-// are steps only when every word names a node and they make whole pairs: a
-// pair never waits on the next line for its partner.
-void readNumbers(Reader& reader, int n, const Word* first, std::vector<int>& nodes,
-                 std::vector<Operation>& operations) {
-  nodes.clear();
-  bool whole = true;
-  Word word;
-  for (bool more = first != nullptr || reader.nextWord(word); more; more = reader.nextWord(word)) {
-    const Number number = readNumber(first != nullptr ? *first : word);
-    first = nullptr;
-    if (whole && number.valid && inRange(number, n)) {
-      nodes.push_back(static_cast<int>(number.value));
-    } else {
-      whole = false;
-    }
-  }
-  if (!whole || nodes.size() % 2 != 0) {
-    return;
-  }
-  for (std::size_t i = 0; i < nodes.size(); i += 2) {
-    operations.push_back({Kind::unite, nodes[i], nodes[i + 1]});
-  }
-}
-
-// A command line's operation, if it is a step: its words after the name.
-std::optional<Operation> readCommand(const Word& name, const std::vector<Word>& words, int n) {
-  const bool unite = name.is("union");
-  const bool find = name.is("find");
-  const bool connected = name.is("connected");
-  const std::size_t count = find ? 1 : 2;
-  if ((!unite && !find && !connected) || words.size() != count) {
-    return std::nullopt;
-  }
-  int nodes[2] = {0, 0};
-  for (std::size_t i = 0; i < count; ++i) {
-    const Number number = readNumber(words[i]);
-    if (!number.valid || !inRange(number, n)) {
-      return std::nullopt;
-    }
-    nodes[i] = static_cast<int>(number.value);
-  }
-  const Kind kind = unite ? Kind::unite : find ? Kind::find : Kind::connected;
-  return Operation{kind, nodes[0], find ? 0 : nodes[1]};
-}
-
-Script readSteps(std::string_view text) {
-  Script script;
-  ScriptBuffer buffer(text);
-  Reader reader(&buffer, false);
-  Word word;
-  // The count: `help` lines may come before it; anything else that is not
-  // one ends the session, as it does when the input is not a terminal.
-  for (;;) {
-    if (!reader.nextWord(word)) {
-      if (reader.ended()) {
-        return script;
-      }
-      continue;
-    }
-    if (word.is("help")) {
-      reader.skipLine();
-      continue;
-    }
-    const Number count = readNumber(word);
-    if (!count.valid || !count.fits || count.value < 0) {
-      return script;
-    }
-    script.nodes = static_cast<int>(count.value);
-    break;
-  }
-  const int n = *script.nodes;
-  std::vector<int> nodes;  // one line's, reused
-  // The rest of the count's line goes on as pairs: "10 0 1" is a count and a pair.
-  readNumbers(reader, n, nullptr, nodes, script.operations);
-  while (true) {
-    if (!reader.nextWord(word)) {
-      if (reader.ended()) {
-        return script;
-      }
-      continue;
-    }
-    if (readNumber(word).valid) {
-      readNumbers(reader, n, &word, nodes, script.operations);
-      continue;
-    }
-    const Word name = word;
-    std::vector<Word> words;
-    while (reader.nextWord(word)) {
-      if (words.size() < 3) {
-        words.push_back(word);
-      }
-    }
-    if (name.is("quit") && words.empty()) {
-      return script;
-    }
-    if (const std::optional<Operation> op = readCommand(name, words, n)) {
-      script.operations.push_back(*op);
-    }
-  }
-}
-
 // The words of an operation, as the transcript heads its step.
 std::string operationText(const Operation& op) {
   switch (op.kind) {
@@ -319,8 +203,12 @@ class Session {
     if (transcriptQuiet_) {
       args.push_back("--quiet");
     }
+    // The steps are the operations the session carried out, as its log
+    // kept them: the page reads nothing of the script itself.
+    Surroundings::Explored explored;
     Surroundings surroundings;
     surroundings.kernelRoot = kKernelRoot;
+    surroundings.explored = &explored;
     status_ = runExplorer(args, in, out, err, surroundings);
     std::string transcript = out.str();
     transcriptBytes_ = transcript.size();
@@ -337,18 +225,12 @@ class Session {
     if (quiet) {
       return 0;  // the summary alone, as --quiet gives it: no steps
     }
-    try {
-      Script script = readSteps(text);
-      if (!script.nodes) {
-        return -1;
-      }
-      n_ = *script.nodes;
-      operations_ = std::move(script.operations);
-      forest_ = true;
-    } catch (const std::bad_alloc&) {
-      messages_.push_back(std::string(kProgram) + ": memory exhausted");
+    if (explored.nodes < 0) {
       return -1;
     }
+    n_ = explored.nodes;
+    operations_ = std::move(explored.operations);
+    forest_ = true;
     return static_cast<int>(operations_.size());
   }
 
