@@ -20,8 +20,50 @@
 #include <iostream>
 #include <istream>
 #include <limits>
+#include <ostream>
 #include <streambuf>
 #include <string_view>
+#include <utility>
+
+// ---- What the input may start with, and what a terminal may cut ----
+
+// The UTF-8 byte-order mark, which some editors put at the start of a text
+// file: the input's first bytes, when they are this, are skipped.
+inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// How many bytes of a byte-order mark text starts with: all of it or none.
+inline std::size_t byteOrderMarkLength(std::string_view text) {
+  return text.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0;
+}
+
+// A terminal in its usual, canonical mode keeps this many bytes of a line
+// (Linux: 4095) and drops what is typed beyond them, up to Enter.
+inline constexpr std::size_t kTerminalLineKept = 4095;
+
+// Whether a line that a terminal handed over, as one read, may have been
+// cut: as long before its end (Enter, or Ctrl-D) as the terminal keeps.
+// What it holds cannot be trusted: a number may stop where the cut fell.
+inline bool terminalLineMayBeCut(std::string_view line) {
+  const std::size_t typed = line.size() - (line.ends_with('\n') ? 1 : 0);
+  return typed >= kTerminalLineKept;
+}
+
+// What both programs say of such a line, after their name:
+// `complain(LineMayBeCut{})`.
+struct LineMayBeCut {};
+inline std::ostream& operator<<(std::ostream& out, LineMayBeCut) {
+  return out << "a line of " << kTerminalLineKept
+             << " bytes or more may have been cut by the terminal; "
+                "give long input from a file or a pipe";
+}
+
+// What both programs say of a node count that is not there, and of one
+// that is not a number.
+inline constexpr std::string_view kNoCount = "input ended before the node count";
+struct ExpectedCount {};
+inline std::ostream& operator<<(std::ostream& out, ExpectedCount) {
+  return out << "expected a node count between 0 and " << INT_MAX;
+}
 
 // ---- Standard input, a read at a time ----
 
@@ -38,7 +80,7 @@
 // ready to report it.
 class InputBuffer : public std::streambuf {
  public:
-  InputBuffer() { setg(block(), block(), block()); }
+  InputBuffer() : terminal_(isatty(STDIN_FILENO) != 0) { setg(block(), block(), block()); }
   InputBuffer(const InputBuffer&) = delete;
   InputBuffer& operator=(const InputBuffer&) = delete;
 
@@ -56,16 +98,37 @@ class InputBuffer : public std::streambuf {
   // The errno of the read that failed, or 0 while none has.
   int error() const { return error_; }
 
+  // Whether the last read came from a terminal and handed over a line that
+  // the terminal may have cut (see terminalLineMayBeCut).
+  bool lastReadMayBeCut() const { return mayBeCut_; }
+  // Drops what the last read handed over and has not been taken yet.
+  void dropLastRead() { setg(eback(), egptr(), egptr()); }
+
  protected:
   int_type underflow() override {
     if (gptr() < egptr()) {
       return traits_type::to_int_type(*gptr());
     }
     setg(block(), block(), block());
+    mayBeCut_ = false;
+    std::size_t held = 0;
     while (!ended_ && error_ == 0) {
-      const ssize_t count = ::read(STDIN_FILENO, block(), blockBytes);
+      const ssize_t count = ::read(STDIN_FILENO, block() + held, blockBytes - held);
       if (count > 0) {
-        setg(block(), block(), block() + count);
+        held += static_cast<std::size_t>(count);
+        // The input's first bytes are read on until they are known to be,
+        // or not to be, a byte-order mark, which is then skipped.
+        if (first_ && isMarkStart({block(), held})) {
+          continue;
+        }
+        const std::size_t mark = first_ ? byteOrderMarkLength({block(), held}) : 0;
+        first_ = false;
+        if (mark == held) {
+          held = 0;
+          continue;
+        }
+        mayBeCut_ = terminal_ && terminalLineMayBeCut({block(), held});
+        setg(block(), block() + mark, block() + held);
         return traits_type::to_int_type(*gptr());
       }
       if (count == 0) {
@@ -73,6 +136,11 @@ class InputBuffer : public std::streambuf {
       } else if (errno != EINTR) {
         error_ = errno;
       }
+    }
+    // A start of the mark and then the end is input of its own.
+    if (held > 0) {
+      setg(block(), block(), block() + held);
+      return traits_type::to_int_type(*gptr());
     }
     return traits_type::eof();
   }
@@ -84,8 +152,16 @@ class InputBuffer : public std::streambuf {
     return storage;
   }
 
-  bool ended_ = false;  // a read returned nothing: the input has ended
-  int error_ = 0;       // errno of the read that failed, 0 while none has
+  // Whether text is the start of a byte-order mark, and not yet all of it.
+  static bool isMarkStart(std::string_view text) {
+    return text.size() < kByteOrderMark.size() && kByteOrderMark.starts_with(text);
+  }
+
+  bool terminal_ = false;  // standard input is a terminal
+  bool first_ = true;      // nothing has been read yet
+  bool mayBeCut_ = false;  // see lastReadMayBeCut()
+  bool ended_ = false;     // a read returned nothing: the input has ended
+  int error_ = 0;          // errno of the read that failed, 0 while none has
 };
 
 // ---- Decimal numbers ----
@@ -288,6 +364,13 @@ class TypedInput {
       }
       if (typedNow) {
         tookLine();
+        // A line the terminal may have cut is dropped whole: none of its
+        // numbers can be trusted.
+        if (input_.lastReadMayBeCut()) {
+          input_.dropLastRead();
+          cut_ = true;
+          return;
+        }
       }
       if (std::isspace(c) == 0) {
         break;
@@ -304,6 +387,10 @@ class TypedInput {
     }
     std::cin >> decimal(value);
   }
+
+  // Whether the last read() met a line that the terminal may have cut, and
+  // dropped it; asking forgets it.
+  bool takeCut() { return std::exchange(cut_, false); }
 
   // Before the program writes after an answer: if keys had to be typed for
   // it and the last were ended by Ctrl-D, starts a new line on the screen.
@@ -359,6 +446,7 @@ class TypedInput {
   bool promptsOnScreen_ = false;  // standard output is that screen
   bool waited_ = false;           // the answer was not all typed before its prompt
   bool midLine_ = false;          // the screen's cursor stands in the middle of a line
+  bool cut_ = false;              // see takeCut()
 };
 
 // ---- Reading the answers ----
@@ -371,6 +459,7 @@ enum class Read {
   tooLarge,    // a number beyond an int: bad input even where the input ends after it
   failed,      // a read failed: error() says why
   lostOutput,  // the prompt could not be written, so nothing was read
+  cut,         // a line the terminal may have cut was dropped (LineMayBeCut)
 };
 
 // Reads the answers to the dialogue's prompts from standard input: decimal
@@ -422,6 +511,9 @@ class AnswerReader {
     typed_.read(value);
     if (input_.error() != 0) {
       return Read::failed;
+    }
+    if (typed_.takeCut()) {
+      return Read::cut;
     }
     if (std::cin) {
       return Read::number;

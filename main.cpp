@@ -12,14 +12,15 @@
 //
 // The dialogue goes to standard output; problems go to standard error, one
 // line each. Exit status: 0 when the dialogue completed; 1 when the node
-// count is refused, input cannot be read or ends before one group remains,
-// or output cannot be written; an abort only if the structure breaks its own
-// guarantee. Before it builds the nodes it asks the kernel how much memory
-// it may have (memory_limits.h, beside this file), so that a count that
-// cannot fit is refused rather than killed. Its answers are read through
-// answer_reader.h, also beside this file, which checks every read for an
-// error and, at a terminal, starts a new line on the screen where Ctrl-D
-// ended one.
+// count is missing or refused, input cannot be read or ends before one
+// group remains, or output cannot be written; an abort only if the
+// structure breaks its own guarantee. Before it builds the nodes it asks
+// the kernel how much memory it may have (memory_limits.h, beside this
+// file), so that a count that cannot fit is refused rather than killed.
+// Its answers are read through answer_reader.h, also beside this file,
+// which checks every read for an error, skips a byte-order mark that
+// starts the input, and, at a terminal, refuses a line the terminal may
+// have cut and starts a new line on the screen where Ctrl-D ended one.
 
 #include <charconv>
 #include <climits>
@@ -36,6 +37,7 @@
 
 #include "answer_reader.h"
 #include "memory_limits.h"
+#include "message_line.h"
 
 #ifndef UNION_FIND_TRACE
 #define UNION_FIND_TRACE 0
@@ -301,10 +303,11 @@ class UnionFind {
 // ---- Problems ----
 
 // Every problem is reported the same way: one line on standard error, under
-// the program's name. An object rather than a function template, so that it
-// can be handed to the memory check, which says its refusals through it.
+// the program's name, written whole. An object rather than a function
+// template, so that it can be handed to the memory check, which says its
+// refusals through it.
 inline constexpr auto complain = [](const auto&... parts) {
-  ((std::cerr << "union-find: ") << ... << parts) << std::endl;
+  writeMessage(std::cerr, "union-find", parts...);
 };
 
 // ---- When memory runs out ----
@@ -354,10 +357,16 @@ int main() {
     case Read::tooLarge:
       complain("node count is beyond the range 0 to ", INT_MAX);
       return 1;
-    case Read::number:
     case Read::ended:
+      complain(kNoCount);
+      return 1;
     case Read::invalid:
-      // Any other failed read leaves N at 0, an empty dialogue.
+      complain(ExpectedCount{});
+      return 1;
+    case Read::cut:
+      complain(LineMayBeCut{});
+      return 1;
+    case Read::number:
       break;
   }
   if (N < 0) {
@@ -404,6 +413,9 @@ int main() {
           if (!answers.skipLine()) {
             return cannotRead();
           }
+          continue;
+        case Read::cut:
+          complain(LineMayBeCut{});
           continue;
         case Read::number:
           break;

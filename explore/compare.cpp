@@ -210,6 +210,12 @@ Comparison Comparer::compare(const ObservedForest& forest) {
     figures.tallestEver = std::max(figures.tallestEver, figures.tallest);
     comparison.rows.push_back(figures);
   }
+  // The scratch goes back once the comparison is made: until compare is
+  // asked again, a drawing may have the memory it was promised for.
+  parent_.reset();
+  size_.reset();
+  depth_.reset();
+  members_.reset();
   return comparison;
 }
 

@@ -105,7 +105,8 @@ struct Comparison {
 };
 
 // The scratch that replays and heights need, n ints each, had when first
-// needed (a std::bad_alloc when it cannot be).
+// needed (a std::bad_alloc when it cannot be); compare's is given back
+// once it has compared.
 class Comparer {
  public:
   explicit Comparer(int n) : n_(n) {}

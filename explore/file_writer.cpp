@@ -11,11 +11,24 @@
 
 namespace union_find_explore {
 
-bool isStandardInput(const std::string& path) {
-  struct stat input {};
+namespace {
+
+// Whether path names the file that fd is open on, and, if regularOnly, that
+// file is a regular file.
+bool isFileOf(int fd, const std::string& path, bool regularOnly) {
+  struct stat open {};
   struct stat file {};
-  return ::fstat(STDIN_FILENO, &input) == 0 && ::stat(path.c_str(), &file) == 0 &&
-         input.st_dev == file.st_dev && input.st_ino == file.st_ino;
+  return ::fstat(fd, &open) == 0 && (!regularOnly || S_ISREG(open.st_mode)) &&
+         ::stat(path.c_str(), &file) == 0 && open.st_dev == file.st_dev &&
+         open.st_ino == file.st_ino;
+}
+
+}  // namespace
+
+bool isStandardInput(const std::string& path) { return isFileOf(STDIN_FILENO, path, false); }
+
+bool isStandardOutputFile(const std::string& path) {
+  return isFileOf(STDOUT_FILENO, path, true);
 }
 
 FileWriter::~FileWriter() {

@@ -10,6 +10,10 @@ namespace union_find_explore {
 // Whether path names the very file that standard input reads (the same
 // device and inode), which writing it would destroy before it is read.
 bool isStandardInput(const std::string& path);
+// Whether path names the regular file that standard output writes, which
+// the transcript would overwrite with the graph, or the graph the
+// transcript.
+bool isStandardOutputFile(const std::string& path);
 
 class FileWriter {
  public:

@@ -82,6 +82,13 @@ int Reader::peek() {
   if (fetches && c != EOF) {
     ++handedOver_;
     lastCut_ = ours_ != nullptr && !ours_->lastLineEnded();
+    // A line the terminal may have cut is dropped whole, before any of its
+    // words is read: its end is in no byte, as Ctrl-D's.
+    if (ours_ != nullptr && ours_->lastReadMayBeCut()) {
+      ours_->dropLastRead();
+      mayBeCut_ = true;
+      return kCut;
+    }
   }
   if (c == EOF) {
     ended_ = true;
@@ -100,6 +107,7 @@ bool Reader::nextWord(Word& word) {
     c = peek();
   }
   if (c == EOF) {
+    endLine();
     return false;
   }
   if (c == '\n' || c == kCut) {
@@ -112,7 +120,9 @@ bool Reader::nextWord(Word& word) {
       }
     } else {
       take();
+      --lineBytes_;
     }
+    endLine();
     return false;
   }
   while (c != EOF && c != kCut && c != '\n' && !isBlank(c)) {

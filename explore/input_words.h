@@ -3,9 +3,11 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <streambuf>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "answer_reader.h"
 
@@ -90,14 +92,24 @@ class Reader {
   // buffer only once its line has been read.
   long handedOver() const { return handedOver_; }
   bool lastCut() const { return lastCut_; }
+  // Whether a line that the terminal may have cut was dropped since last
+  // asked (LineMayBeCut): the reader saw it as an empty line.
+  bool takeMayBeCut() { return std::exchange(mayBeCut_, false); }
+  // The bytes of the line that ended last, its line end left out.
+  std::uint64_t lastLineBytes() const { return lastLineBytes_; }
 
  private:
   int peek();
   void take() {
     const int c = buffer_->sbumpc();
+    ++lineBytes_;
     if (terminal_) {
       last_ = c;
     }
+  }
+  void endLine() {
+    lastLineBytes_ = lineBytes_;
+    lineBytes_ = 0;
   }
 
   std::streambuf* buffer_;
@@ -106,6 +118,9 @@ class Reader {
   int last_ = '\n';       // at a terminal, the last byte taken
   long handedOver_ = 0;   // see handedOver()
   bool lastCut_ = false;  // see lastCut()
+  bool mayBeCut_ = false;  // see takeMayBeCut()
+  std::uint64_t lineBytes_ = 0;      // bytes taken of the current line
+  std::uint64_t lastLineBytes_ = 0;  // see lastLineBytes()
   bool ended_ = false;
 };
 

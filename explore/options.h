@@ -4,55 +4,23 @@
 
 #include <optional>
 #include <ostream>
-#include <streambuf>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "message_line.h"
 
 namespace union_find_explore {
 
 // The name every message of the explorer starts with.
 constexpr std::string_view kProgram = "union-find-explore";
 
-// A message's line as it is put together, in a buffer of its own that
-// needs no allocation (a message may say that memory ran out): handed to
-// the stream whole when it ends, or in pieces should it not fit.
-class MessageLine : public std::streambuf {
- public:
-  explicit MessageLine(std::ostream& err) : err_(err) { setp(bytes_, bytes_ + sizeof bytes_); }
-  // Hands over what is held.
-  void end() {
-    err_.write(pbase(), pptr() - pbase());
-    setp(bytes_, bytes_ + sizeof bytes_);
-  }
-
- protected:
-  int_type overflow(int_type c) override {
-    end();
-    if (!traits_type::eq_int_type(c, traits_type::eof())) {
-      sputc(traits_type::to_char_type(c));
-    }
-    return traits_type::not_eof(c);
-  }
-
- private:
-  std::ostream& err_;
-  char bytes_[512];
-};
-
 // Writes one message, a line of its own: "union-find-explore: " and the
-// parts. Every message of the explorer is written here, whole, in one
-// write: at a terminal, keys echoed while it is written cannot land in the
-// middle of the line.
+// parts, whole, in one write (message_line.h). Every message of the
+// explorer is written here.
 template <typename... Parts>
 void writeMessage(std::ostream& err, const Parts&... parts) {
-  MessageLine buffer(err);
-  std::ostream line(&buffer);
-  line << kProgram << ": ";
-  (line << ... << parts);
-  line << '\n';
-  buffer.end();
-  err.flush();
+  ::writeMessage(err, kProgram, parts...);
 }
 
 // --color=WHEN

@@ -24,6 +24,11 @@ namespace {
 constexpr memory_limits::Bytes kComparerBytesPerNode = kComparerIntsPerNode * sizeof(int);
 constexpr memory_limits::Bytes kExplorerBytesPerNode = 4 * sizeof(int) + kComparerBytesPerNode;
 
+// The numbers of a line held without asking the memory check: a line of
+// 8192 pairs, 64 KiB. A longer line asks before it grows, and its room is
+// given back once it has been read.
+constexpr std::size_t kLineNodesKept = std::size_t{1} << 14;
+
 constexpr std::string_view kPrompt = "explore> ";
 constexpr std::string_view kCountPrompt = "How many nodes would you like? ";
 
@@ -104,7 +109,7 @@ bool Session::readCount() {
     Word word;
     if (!nextWord(word)) {
       if (reader_.ended()) {
-        complain("input ended before the node count");
+        complain(kNoCount);
         return false;
       }
       continue;
@@ -150,7 +155,7 @@ bool Session::acceptCount(const Word& word, bool fromInput) {
   const Number number = readNumber(word);
   const int largest = std::numeric_limits<int>::max();
   if (!number.valid && fromInput) {
-    complain("expected a node count between 0 and ", largest);
+    complain(ExpectedCount{});
     return false;
   }
   if (!number.valid) {
@@ -180,13 +185,7 @@ bool Session::build() {
   try {
     forest_ = std::make_unique<ObservedForest>(
         n_, [this](const std::string& message) { complain(message); }, !settings_.quiet,
-        [this](std::uint64_t bytes) {
-          // compare's scratch, promised with the nodes, is kept back for it.
-          const std::uint64_t keptBack =
-              n_ < 2 ? 0 : kComparerBytesPerNode * static_cast<std::uint64_t>(n_);
-          return memory_limits::growthFits(bytes, keptBack, &refusedNeeded_, &refusedAvailable_,
-                                           surroundings_.kernelRoot);
-        });
+        [this](std::uint64_t bytes) { return mayGrow(bytes); });
     comparer_ = std::make_unique<Comparer>(n_);
   } catch (const std::bad_alloc&) {
     forest_.reset();
@@ -199,6 +198,16 @@ bool Session::build() {
     writeOut();
   }
   return !failed_;
+}
+
+// Whether memory that grows with the input may grow by bytes; when it may
+// not, refusedNeeded_ and refusedAvailable_ say why.
+bool Session::mayGrow(std::uint64_t bytes) {
+  // compare's scratch, promised with the nodes, is kept back for it.
+  const std::uint64_t keptBack =
+      n_ < 2 ? 0 : kComparerBytesPerNode * static_cast<std::uint64_t>(n_);
+  return memory_limits::growthFits(bytes, keptBack, &refusedNeeded_, &refusedAvailable_,
+                                   surroundings_.kernelRoot);
 }
 
 // ---- The input after the count ----
@@ -238,7 +247,22 @@ void Session::explore() {
 // that a line with a fault in it merges nothing. first is the line's first
 // word, when it has been read.
 void Session::readPairs(const Word* first) {
+  if (holdLine(first)) {
+    for (std::size_t i = 0; i < lineNodes_.size() && !failed_; i += 2) {
+      unite(lineNodes_[i], lineNodes_[i + 1]);
+    }
+  }
+  if (lineNodes_.capacity() > kLineNodesKept) {
+    // A long line's room goes back once it is merged: a drawing may need it.
+    lineNodes_ = std::vector<int>();
+  }
+}
+
+// Reads the line's numbers into lineNodes_; false, with the message given,
+// when they are not whole pairs of nodes in range, or cannot all be held.
+bool Session::holdLine(const Word* first) {
   lineNodes_.clear();
+  bool held = true;  // every number so far is held: memory could be had for them
   Word word;
   Word last;  // the line's last number
   Number lastNumber;
@@ -262,13 +286,18 @@ void Session::readPairs(const Word* first) {
         wrong = current;
         wrongNumber = number;
       }
-      lineNodes_.push_back(static_cast<int>(number.value));
+      held = held && holdLineNode(static_cast<int>(number.value));
       last = current;
       lastNumber = number;
     }
   }
   if (bad) {
-    return;
+    return false;
+  }
+  if (!held) {
+    reject("cannot hold a line of ", reader_.lastLineBytes(), " bytes (", refusedNeeded_,
+           " bytes needed, ", refusedAvailable_, " available)");
+    return false;
   }
   if (lineNodes_.size() % 2 != 0) {
     if (firstLine_ && lineNodes_.size() == 1 && settings_.countWord) {
@@ -279,15 +308,28 @@ void Session::readPairs(const Word* first) {
       reject("expected a second node number after ", numberInMessage(lastNumber, last),
              ", on the same line");
     }
-    return;
+    return false;
   }
   if (outOfRange) {
     rejectNode(wrongNumber, wrong);
-    return;
+    return false;
   }
-  for (std::size_t i = 0; i < lineNodes_.size() && !failed_; i += 2) {
-    unite(lineNodes_[i], lineNodes_[i + 1]);
+  return true;
+}
+
+// Holds one more node of the line being read; false, holding nothing more,
+// when the memory check refuses the room a long line grows into.
+bool Session::holdLineNode(int node) {
+  if (lineNodes_.size() == lineNodes_.capacity() && lineNodes_.size() >= kLineNodesKept) {
+    const std::size_t room = 2 * lineNodes_.capacity();
+    if (!mayGrow(room * sizeof(int))) {
+      lineNodes_ = std::vector<int>();
+      return false;
+    }
+    lineNodes_.reserve(room);
   }
+  lineNodes_.push_back(node);
+  return true;
 }
 
 bool Session::inRange(const Number& number) const {

@@ -59,7 +59,10 @@ class Session {
 
   // The input after the count.
   void explore();
+  bool mayGrow(std::uint64_t bytes);
   void readPairs(const Word* first);
+  bool holdLine(const Word* first);
+  bool holdLineNode(int node);
   bool inRange(const Number& number) const;
   bool command(const Word& name);
 

@@ -45,6 +45,9 @@ bool Session::nextWord(Word& word) {
     handedOver_ = reader_.handedOver();
     screenMidLine_ = reader_.lastCut();
   }
+  if (reader_.takeMayBeCut()) {
+    reject(LineMayBeCut{});
+  }
   return more;
 }
 
@@ -112,12 +115,18 @@ void Session::rejectNode(const Number& number, const Word& word) {
 // ---- The --dot file ----
 
 // Opens the --dot file, unless it is standard input itself, which the graph
-// would overwrite before a word of it was read; false, with the message
-// given, when it cannot be had.
+// would overwrite before a word of it was read, or standard output's file,
+// where the graph and the transcript would overwrite each other; false,
+// with the message given, when it cannot be had.
 bool Session::openDotFile() {
   const std::string& path = *settings_.dotPath;
   if (isStandardInput(path)) {
     complain("'", printable(path), "' is standard input: the graph would overwrite it");
+    return false;
+  }
+  if (isStandardOutputFile(path)) {
+    complain("'", printable(path),
+             "' is standard output: the transcript would overwrite the graph");
     return false;
   }
   if (!dot_.open(path)) {

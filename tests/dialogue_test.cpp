@@ -19,12 +19,8 @@ using union_find_test::sameTranscript;
 // blanks that end several lines, and the prompts that the next output
 // follows on the same line because the program does not echo its input.
 const DialogueCase kCases[] = {
-    {"EmptyInput", "",
-     R"(Union Find
-How many nodes would you like? UnionFind constructor: Creating 0 nodes 
-Done - all groups have nodes are part of the same group
-)",
-     "", 0},
+    {"EmptyInput", "", "Union Find\nHow many nodes would you like? ",
+     "union-find: input ended before the node count\n", 1},
 
     {"ZeroNodes", "0\n",
      R"(Union Find
@@ -33,12 +29,47 @@ Done - all groups have nodes are part of the same group
 )",
      "", 0},
 
-    {"CountThatIsNotANumber", "many\n1 2\n",
+    {"CountThatIsNotANumber", "many\n1 2\n", "Union Find\nHow many nodes would you like? ",
+     "union-find: expected a node count between 0 and 2147483647\n", 1},
+
+    {"CountAfterATypo", "x3\n0 1\n", "Union Find\nHow many nodes would you like? ",
+     "union-find: expected a node count between 0 and 2147483647\n", 1},
+
+    {"OnlyBlanks", " \n\t\n", "Union Find\nHow many nodes would you like? ",
+     "union-find: input ended before the node count\n", 1},
+
+    // A byte-order mark, as some editors save a file, is skipped; a start of
+    // one is no number.
+    {"ByteOrderMarkFirst", "\xEF\xBB\xBF" "3\n0 1\n1 2\n",
      R"(Union Find
-How many nodes would you like? UnionFind constructor: Creating 0 nodes 
+How many nodes would you like? UnionFind constructor: Creating 3 nodes 
+printGroups(id:size): 0:1, 1:1, 2:1, 
+What nodes two would you like to unify (between 0 & 2) ? Unifying 0 with 1...
+printGroups(id:size): 0:2, 2:1, 
+What nodes two would you like to unify (between 0 & 2) ? Unifying 1 with 2...
 Done - all groups have nodes are part of the same group
 )",
      "", 0},
+
+    {"ByteOrderMarkAlone", "\xEF\xBB\xBF", "Union Find\nHow many nodes would you like? ",
+     "union-find: input ended before the node count\n", 1},
+
+    {"ByteOrderMarkCutShort", "\xEF\xBB" "3\n", "Union Find\nHow many nodes would you like? ",
+     "union-find: expected a node count between 0 and 2147483647\n", 1},
+
+    {"ByteOrderMarkTwice", "\xEF\xBB\xBF\xEF\xBB\xBF" "3\n",
+     "Union Find\nHow many nodes would you like? ",
+     "union-find: expected a node count between 0 and 2147483647\n", 1},
+
+    {"ByteOrderMarkAfterTheCount", "2\n\xEF\xBB\xBF" "0 1\n0 1\n",
+     R"(Union Find
+How many nodes would you like? UnionFind constructor: Creating 2 nodes 
+printGroups(id:size): 0:1, 1:1, 
+What nodes two would you like to unify (between 0 & 1) ? printGroups(id:size): 0:1, 1:1, 
+What nodes two would you like to unify (between 0 & 1) ? Unifying 0 with 1...
+Done - all groups have nodes are part of the same group
+)",
+     "union-find: expected two node numbers between 0 and 1\n", 0},
 
     {"OneNode", "1\n",
      R"(Union Find

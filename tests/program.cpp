@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -206,7 +207,16 @@ Result run(std::string_view input, const Options& options) {
   signal(SIGPIPE, SIG_IGN);
   Pipe in = makePipe();
   Pipe out = makePipe();
-  Pipe err = makePipe();
+  Pipe err;
+  if (options.errorInWrites) {
+    int fds[2];
+    if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, fds) != 0) {
+      fail("socketpair");
+    }
+    err = {fds[0], fds[1]};
+  } else {
+    err = makePipe();
+  }
   int outTarget = out.write;
   if (options.closeOutput) {
     outTarget = -1;
@@ -302,9 +312,15 @@ Result run(std::string_view input, const Options& options) {
       } else if (p.fd == out.read && !drain(out.read, result.out)) {
         close(out.read);
         out.read = -1;
-      } else if (p.fd == err.read && !drain(err.read, result.err)) {
-        close(err.read);
-        err.read = -1;
+      } else if (p.fd == err.read) {
+        // A read of the socket takes one record: one write of the program.
+        const std::size_t before = result.err.size();
+        if (!drain(err.read, result.err)) {
+          close(err.read);
+          err.read = -1;
+        } else if (options.errorInWrites && result.err.size() > before) {
+          result.errWrites.push_back(result.err.substr(before));
+        }
       }
     }
   }

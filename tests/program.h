@@ -25,6 +25,9 @@ struct Result {
   std::string screen;     // at a terminal of input alone: what its screen showed
   int status = -1;        // exit status, or 128 + signal number for a killed process
   bool timedOut = false;  // killed because it did not finish in time
+  // With Options::errorInWrites: standard error as the program wrote it,
+  // one element a write.
+  std::vector<std::string> errWrites;
 };
 
 // How to start the program, beyond its standard input.
@@ -57,6 +60,9 @@ struct Options {
   // Standard input is a pipe in non-blocking mode that holds the input and
   // stays open: a read beyond the input fails with EAGAIN.
   bool nonBlockingInput = false;
+  // Standard error is a socket that keeps each write apart, as a record of
+  // its own (Result::errWrites), rather than a pipe.
+  bool errorInWrites = false;
   std::chrono::milliseconds timeout = 20s;
 };
 

@@ -195,6 +195,38 @@ TEST(RobustnessTest, AReadErrorAtAnyReadIsReportedWithItsReason) {
   }
 }
 
+// Each message goes out in one write, so that two programs writing to one
+// standard error cannot interleave in the middle of a line.
+TEST(RobustnessTest, EachMessageIsOneWrite) {
+  struct Case {
+    bool explorer;
+    std::string_view input;
+    std::vector<std::string> messages;
+  };
+  const Case cases[] = {
+      {false,
+       "3\n0 x\n0 9\n0 1\n",
+       {"union-find: expected two node numbers between 0 and 2\n",
+        "union-find: node 9 is not between 0 and 2\n",
+        "union-find: input ended before all nodes were joined (2 groups remain)\n"}},
+      {false, "", {"union-find: input ended before the node count\n"}},
+      {false, "-1\n", {"union-find: node count -1 is not between 0 and 2147483647\n"}},
+      {true,
+       "3\n0 x\n0 9\n",
+       {"union-find-explore: expected two node numbers between 0 and 2, not 'x'\n",
+        "union-find-explore: node 9 is not between 0 and 2\n"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.input);
+    Options options;
+    options.explorer = c.explorer;
+    options.errorInWrites = true;
+    options.outputDiscarded = true;
+    const Result result = run(c.input, options);
+    EXPECT_EQ(result.errWrites, c.messages);
+  }
+}
+
 TEST(RobustnessTest, AReaderThatGoesAwayEndsTheProgramLikeAnyFilter) {
   Options options;
   options.outputUnread = true;

@@ -61,12 +61,11 @@ const TypedCase kCases[] = {
      {kCtrlD},
      R"(Union Find
 How many nodes would you like? 
-UnionFind constructor: Creating 0 nodes 
-Done - all groups have nodes are part of the same group
+union-find: input ended before the node count
 )",
      "",
      "",
-     0},
+     1},
 
     {"CountEndedByCtrlDTwice",
      Shows::everything,
@@ -387,13 +386,10 @@ Done - all groups have nodes are part of the same group
     {"ToAFileCtrlDAtTheCountPrompt",
      Shows::errors,
      {kCtrlD},
+     "union-find: input ended before the node count\n",
+     "Union Find\nHow many nodes would you like? ",
      "",
-     R"(Union Find
-How many nodes would you like? UnionFind constructor: Creating 0 nodes 
-Done - all groups have nodes are part of the same group
-)",
-     "",
-     0},
+     1},
 
     {"ToAFileRefusedCountEndedByCtrlD",
      Shows::errors,
@@ -451,12 +447,9 @@ What nodes two would you like to unify (between 0 & 2) ? )",
      Shows::nothing,
      {kCtrlD},
      "",
-     R"(Union Find
-How many nodes would you like? UnionFind constructor: Creating 0 nodes 
-Done - all groups have nodes are part of the same group
-)",
-     "",
-     0},
+     "Union Find\nHow many nodes would you like? ",
+     "union-find: input ended before the node count\n",
+     1},
 };
 
 class TypedTest : public ::testing::TestWithParam<TypedCase> {};

@@ -60,6 +60,7 @@
 #include <utility>
 #include <vector>
 
+#include "answer_reader.h"
 #include "compare.h"
 #include "explorer.h"
 #include "observed_forest.h"
@@ -138,11 +139,12 @@ void appendLookup(std::string& json, const Lookup& lookup) {
 // A stream buffer over the script where the page wrote it in the heap: its
 // block is the whole script, so the quiet run reads its plain pairs by hand
 // from it, as from a file's block natively, and the script is never copied.
+// A byte-order mark that starts it is skipped, as standard input's is.
 class ScriptBuffer : public std::streambuf {
  public:
   explicit ScriptBuffer(std::string_view text) {
     char* const start = const_cast<char*>(text.data());  // only ever read
-    setg(start, start, start + text.size());
+    setg(start, start + byteOrderMarkLength(text), start + text.size());
   }
 };
 
