@@ -143,9 +143,10 @@ TEST(ExploreDotTest, AFileThatCannotBeWrittenIsReported) {
 }
 
 // The graph never takes the place of what it is drawn from or of the
-// transcript: a --dot file that is standard input itself is refused before
-// a byte of it is touched, and with standard output closed the file does
-// not become descriptor 1, where the transcript would land in it.
+// transcript: a --dot file that is standard input itself, or standard
+// output's own file, is refused before a byte of it is touched, and with
+// standard output closed the file does not become descriptor 1, where the
+// transcript would land in it.
 TEST(ExploreDotTest, TheFileIsNeitherTheInputNorTheOutput) {
   DotFile same;
   const std::string data = "0 1\n2 3\n";
@@ -158,6 +159,16 @@ TEST(ExploreDotTest, TheFileIsNeitherTheInputNorTheOutput) {
                              "' is standard input: the graph would overwrite it\n");
   EXPECT_EQ(refused.status, 1);
   EXPECT_EQ(same.text(), data);
+
+  // Standard output's file, where the transcript would overwrite the graph.
+  union_find_test::Options toFile;
+  toFile.outputPath = same.path();
+  const Result overwritten = explore({"--dot", same.path(), "3"}, "0 1\n", toFile);
+  EXPECT_EQ(overwritten.err, "union-find-explore: '" + same.path() +
+                                 "' is standard output: the transcript would overwrite the "
+                                 "graph\n");
+  EXPECT_EQ(overwritten.status, 1);
+  EXPECT_EQ(same.text(), "");
 
   DotFile dot;
   union_find_test::Options closed;

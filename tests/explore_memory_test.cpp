@@ -202,6 +202,70 @@ TEST_F(ExploreMemoryTest, NodesNearTheLimitWithCompareShowWhatTheyShowOutside) {
   }
 }
 
+// A line of 1.5 million pairs, in 16 MiB: its numbers would need more than
+// the cgroup has, so the line is rejected, with its length and the memory,
+// nothing of it merged, and the exploration goes on to its summary.
+TEST_F(ExploreMemoryTest, ALineLongerThanMemoryCanHoldIsRejectedWhole) {
+  const MemoryCgroup cgroup(16 * kMiB);
+  if (cgroup.dir().empty()) {
+    GTEST_SKIP() << cgroup.why();
+  }
+  Options options;
+  options.explorer = true;
+  options.cgroup = cgroup.dir();
+  options.arguments = {"--quiet", "3"};
+  options.timeout = std::chrono::seconds(60);
+  const std::string line = repeated("0 1 ", 1'500'000);
+  const Result result = run(line + "\n1 2\n", options);
+  EXPECT_EQ(result.status, 2);
+  const std::string start = "union-find-explore: cannot hold a line of " +
+                            std::to_string(line.size()) + " bytes (";
+  ASSERT_TRUE(result.err.starts_with(start)) << result.err;
+  const long long needed = numberAfter(result.err, start);
+  const long long available = numberAfter(result.err, " bytes needed, ");
+  EXPECT_GT(needed, available);
+  EXPECT_EQ(result.err, start + std::to_string(needed) + " bytes needed, " +
+                            std::to_string(available) + " available)\n");
+  EXPECT_TRUE(sameTranscript(R"(summary: 2 groups of 3 nodes
+group of root 1, size 2: 1 2
+group of root 0, size 1: 0
+tallest tree: root 1, height 1
+finds made: 2, links followed: 0, links per find: 0.00
+redundant pairs: 0 (already in one group)
+getParentCount = 0 (links followed by getGroup, the lookup)
+compareCount = 0 (nodes examined by countGroups, union-find's listing scan)
+)",
+                             result.out));
+}
+
+// compare's scratch goes back once it has compared: a first drawing after
+// it has what it was promised, and shows what it shows outside the cgroup.
+// 10^6 nodes, 50,000 pairs, compare, then show, in 50 MiB, where compare's
+// scratch kept would leave too little for the drawing.
+TEST_F(ExploreMemoryTest, AFirstDrawingAfterCompareHasItsMemory) {
+  const MemoryCgroup cgroup(50 * kMiB);
+  if (cgroup.dir().empty()) {
+    GTEST_SKIP() << cgroup.why();
+  }
+  std::string input = "1000000\n";
+  for (int i = 0; i < 50'000; ++i) {
+    input += std::to_string(2 * i) + ' ' + std::to_string(2 * i + 1) + '\n';
+  }
+  input += "compare\nshow 3\n";
+  Options options;
+  options.explorer = true;
+  options.arguments = {"--quiet"};
+  options.timeout = std::chrono::seconds(60);
+  const Result outside = run(input, options);
+  ASSERT_EQ(outside.status, 0) << outside.err;
+  ASSERT_NE(outside.out.find("show 3\n2\n└── 3\n"), std::string::npos) << outside.out;
+  options.cgroup = cgroup.dir();
+  const Result inside = run(input, options);
+  EXPECT_EQ(inside.err, "");
+  EXPECT_EQ(inside.status, 0);
+  EXPECT_TRUE(sameTranscript(outside.out, inside.out));
+}
+
 // A pipe's writing end, closed with the object.
 struct Pipe {
   int read = -1;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -165,6 +166,47 @@ TEST(ExploreTerminalTest, CtrlDAfterAWordEndsItsLine) {
     terminal.type("\x04");
     const Result result = terminal.finish();
     EXPECT_TRUE(result.out.starts_with(c.screen)) << result.out;
+    EXPECT_EQ(result.status, c.status);
+  }
+}
+
+// A terminal keeps 4095 bytes of a line and drops what is typed beyond
+// them, up to Enter: a line as long as that before its end may have been
+// cut, and is rejected whole, ended by Enter or by Ctrl-D. One byte
+// shorter, it is read as it stands.
+TEST(ExploreTerminalTest, ALineTheTerminalMayHaveCutIsRejectedWhole) {
+  const std::string refused =
+      "\r\nunion-find-explore: a line of 4095 bytes or more may have been cut by the terminal; "
+      "give long input from a file or a pipe\r\nexplore> \r\nsummary: 2 groups of 2 nodes\r\n";
+  const std::string accepted = "\r\nunion 0 1\r\n";
+  std::string cut = "0 1  ";  // 4405 bytes
+  while (cut.size() < 4400) {
+    cut += "1 0 ";
+  }
+  const std::string padded = "0 1" + std::string(4091, ' ');  // 4094 bytes
+  const struct {
+    std::string_view name;
+    std::string typed;  // the line, without its end
+    bool enter;         // ended by Enter, not Ctrl-D
+    std::string_view screen;
+    int status;
+  } cases[] = {
+      {"cut, ended by Enter", cut, true, refused, 2},
+      {"4095 bytes, ended by Ctrl-D", padded + " ", false, refused, 2},
+      {"4094 bytes, ended by Enter", padded, true, accepted, 0},
+      {"4094 bytes, ended by Ctrl-D", padded, false, accepted, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Terminal terminal(true, explorer({"2"}, {"NO_COLOR"}));
+    ASSERT_TRUE(terminal.readUntil("explore> "));
+    ASSERT_TRUE(terminal.waitUntilReading());
+    terminal.type(c.typed + (c.enter ? "\n" : "\x04"));
+    ASSERT_TRUE(terminal.waitUntilReading());
+    terminal.type("\x04");
+    const Result result = terminal.finish();
+    EXPECT_TRUE(result.out.starts_with(c.typed + std::string(c.screen)))
+        << result.out.substr(std::min(result.out.size(), c.typed.size()));
     EXPECT_EQ(result.status, c.status);
   }
 }

@@ -649,6 +649,37 @@ compareCount = 0 (nodes examined by countGroups, union-find's listing scan)
 )--",
      "",
      0},
+
+    // A byte-order mark, as some editors save a file, is skipped, before the
+    // count or before the first pair; anywhere else it is no number.
+    {"AByteOrderMarkThatStartsTheInputIsSkipped",
+     {"--quiet"},
+     "\xEF\xBB\xBF" "3\n0 1\n\xEF\xBB\xBF" "1 2\n",
+     R"--(summary: 2 groups of 3 nodes
+group of root 0, size 2: 0 1
+group of root 2, size 1: 2
+tallest tree: root 0, height 1
+finds made: 2, links followed: 0, links per find: 0.00
+redundant pairs: 0 (already in one group)
+getParentCount = 0 (links followed by getGroup, the lookup)
+compareCount = 0 (nodes examined by countGroups, union-find's listing scan)
+)--",
+     "union-find-explore: unknown command '\xEF\xBB\xBF" "1' (type help for the commands)\n",
+     2},
+
+    {"AByteOrderMarkBeforeTheFirstPairIsSkipped",
+     {"--quiet", "2"},
+     "\xEF\xBB\xBF" "0 1\n",
+     R"--(summary: 1 group of 2 nodes
+group of root 0, size 2: 0 1
+tallest tree: root 0, height 1
+finds made: 2, links followed: 0, links per find: 0.00
+redundant pairs: 0 (already in one group)
+getParentCount = 0 (links followed by getGroup, the lookup)
+compareCount = 0 (nodes examined by countGroups, union-find's listing scan)
+)--",
+     "",
+     0},
 };
 
 class ExploreTranscriptTest : public ::testing::TestWithParam<ExploreCase> {};

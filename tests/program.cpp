@@ -222,6 +222,8 @@ Result run(std::string_view input, const Options& options) {
     outTarget = -1;
   } else if (options.outputToDevFull || options.outputDiscarded) {
     outTarget = open(options.outputDiscarded ? "/dev/null" : "/dev/full", O_WRONLY | O_CLOEXEC);
+  } else if (!options.outputPath.empty()) {
+    outTarget = open(options.outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   } else if (options.outputFileLimit) {
     // An unnamed file, read back once the program has ended.
     outTarget = open(scratchDir().c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);

@@ -44,6 +44,7 @@ struct Options {
                                            // unless it shows everything)
   bool outputUnread = false;               // close the reading end of standard output
   bool outputDiscarded = false;            // send standard output to /dev/null
+  std::string outputPath{};                // or to this file, emptied first, as `>` does
   // Soft limits in bytes, as `ulimit -v`, `ulimit -d` and `ulimit -s` set
   // them; the hard limits stay unlimited.
   std::optional<std::size_t> addressSpaceLimit{};

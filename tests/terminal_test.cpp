@@ -480,4 +480,67 @@ TEST_P(TypedTest, ScreenOutputAndStatus) {
 INSTANTIATE_TEST_SUITE_P(Cases, TypedTest, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+std::string repeated(std::string_view text, std::size_t times) {
+  std::string all;
+  for (std::size_t i = 0; i < times; ++i) {
+    all += text;
+  }
+  return all;
+}
+
+// A terminal keeps 4095 bytes of a line and drops what is typed beyond
+// them, up to Enter: a line as long as that before its end may have been
+// cut, perhaps inside a number, and is refused whole, ended by Enter or by
+// Ctrl-D. One byte shorter, it is read as it stands.
+TEST(TerminalTest, ALineTheTerminalMayHaveCutIsRefusedWhole) {
+  const std::string listing =
+      "printGroups(id:size): 0:1, 1:1, 2:1, 3:1, 4:1, 5:1, 6:1, 7:1, 8:1, 9:1, 10:1, 11:1, "
+      "12:1, \n";
+  const std::string prompt = "What nodes two would you like to unify (between 0 & 12) ? ";
+  const std::string refused =
+      "union-find: a line of 4095 bytes or more may have been cut by the terminal; give long "
+      "input from a file or a pipe\n" +
+      listing + prompt + "\nunion-find: input ended before all nodes were joined (13 groups "
+      "remain)\n";
+  const std::string accepted =
+      "Unifying 0 with 1...\n"
+      "printGroups(id:size): 0:2, 2:1, 3:1, 4:1, 5:1, 6:1, 7:1, 8:1, 9:1, 10:1, 11:1, 12:1, \n" +
+      prompt + "\nunion-find: input ended before all nodes were joined (12 groups remain)\n";
+  // 4206 bytes, cut inside a 12: "10 1" is what the terminal kept last.
+  const std::string cut = "5 6  " + repeated("10 12 ", 700);
+  const std::string padded = "0 1" + std::string(4091, ' ');  // 4094 bytes
+  const struct {
+    std::string_view name;
+    std::string typed;  // the line, without its end
+    bool enter;         // ended by Enter, not Ctrl-D
+    std::string after;  // what the program shows after the line's end
+  } cases[] = {
+      {"cut, ended by Enter", cut, true, refused},
+      {"4095 bytes, ended by Ctrl-D", padded + " ", false, refused},
+      {"4094 bytes, ended by Enter", padded, true, accepted},
+      {"4094 bytes, ended by Ctrl-D", padded, false, accepted},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Terminal terminal(Shows::everything);
+    if (const auto why = terminal.whyReadingCannotBeSeen()) {
+      GTEST_SKIP() << *why;
+    }
+    const std::string keys = c.typed + (c.enter ? "\n" : std::string(kCtrlD));
+    for (const std::string_view typed : {std::string_view("13\n"), std::string_view(keys), kCtrlD}) {
+      ASSERT_TRUE(terminal.waitUntilReading());
+      terminal.type(typed);
+    }
+    const Result result = terminal.finish();
+    ASSERT_FALSE(result.timedOut);
+    // Enter shows as a line end; after Ctrl-D, the program starts one.
+    const std::string screen =
+        "Union Find\nHow many nodes would you like? 13\n"
+        "UnionFind constructor: Creating 13 nodes \n" +
+        listing + prompt + c.typed + "\n" + c.after;
+    EXPECT_TRUE(sameTranscript(onScreen(screen), result.out));
+    EXPECT_EQ(result.status, 1);
+  }
+}
+
 }  // namespace

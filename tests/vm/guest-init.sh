@@ -362,6 +362,41 @@ long_stream() {
   fi
 }
 
+# A line of 1.5 million pairs (6,000,000 bytes) under MIB mebibytes laid
+# out as LAYOUT, then a pair on a line of its own, --quiet: the line's
+# numbers are asked for before they grow, so the line is rejected with its
+# length and the memory, nothing of it merged, and the run goes on to its
+# summary with status 2. Never a kill.
+long_line() {
+  local layout=$1 limit=$(($2 * mib)) name="union-find-explore, a line of 1.5 million pairs, $1 $2 MiB"
+  local kills
+  make_cgroup $layout $limit
+  kills=$(sed -n 's/^oom_kill //p' $made/memory.events)
+  {
+    echo 3 && yes "0 1" | head -n 1500000 | tr '\n' ' ' && echo && echo 1 2
+  } | timeout 60 sh -c 'echo 0 >"$1/cgroup.procs" && exec /bin/union-find-explore --quiet' \
+    - "$leaf" >/tmp/out 2>/tmp/err
+  status=$?
+  if [ "$(sed -n 's/^oom_kill //p' $made/memory.events)" != "$kills" ] || [ $status = 137 ]; then
+    outcome=killed
+  elif [ $status != 2 ]; then
+    outcome="status $status: $(head -n 1 /tmp/err)"
+  elif ! grep -qx 'union-find-explore: cannot hold a line of 6000000 bytes ([0-9]* bytes needed, [0-9]* available)' /tmp/err ||
+    [ "$(wc -l </tmp/err)" != 1 ]; then
+    outcome="not the one message expected: $(head -n 2 /tmp/err | tr '\n' ' ')"
+  elif [ "$(head -n 2 /tmp/out | tr '\n' ' ')" != "summary: 2 groups of 3 nodes group of root 1, size 2: 1 2 " ]; then
+    outcome="merged some of it: $(head -n 2 /tmp/out | tr '\n' ' ')"
+  else
+    outcome=rejected
+  fi
+  remove_cgroup
+  if [ "$outcome" = rejected ]; then
+    ok "$name: rejected whole, summary reached"
+  else
+    fail "$name: $outcome"
+  fi
+}
+
 # ---- The table of cases ----
 
 # Every program in /programs meets the check's cases at a small limit; the
@@ -384,6 +419,8 @@ done
 long_stream max 16 finds
 long_stream high 16 finds
 long_stream max 16 "watched pairs"
+long_line max 16
+long_line high 16
 
 echo "vm: end $passed $failed"
 poweroff -f
