@@ -1,5 +1,10 @@
 # Builds the web page with emscripten in its own build tree, configured
-# once: cmake -DEMCMAKE=... -DSOURCE_DIR=... -DBUILD_DIR=... -P build_page.cmake
+# once: cmake -DEMCMAKE=... -DSOURCE_DIR=... -DBUILD_DIR=... [-DFRESH=ON]
+# -P build_page.cmake. With FRESH, the tree is made anew, configured as a
+# first build is, from the environment it is run in.
+if(FRESH)
+  file(REMOVE_RECURSE ${BUILD_DIR})
+endif()
 if(NOT EXISTS ${BUILD_DIR}/CMakeCache.txt)
   execute_process(COMMAND ${EMCMAKE} ${CMAKE_COMMAND} -S ${SOURCE_DIR} -B ${BUILD_DIR}
                           -DCMAKE_BUILD_TYPE=Release
