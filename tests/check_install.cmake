@@ -5,7 +5,8 @@
 #   cmake -DCMAKE_INSTALL_PREFIX=P, --install   the prefix given when configuring
 #   DESTDIR=D cmake --install                   staged, as a package is built
 #
-# In each installed document (everything under the doc directory):
+# In each installed document (every Markdown file under the doc directory;
+# the pictures and LICENSE link to nothing):
 #   - every relative link finds its file;
 #   - every relative file path it names, in `code` or in a code block, is
 #     installed beside it or under the doc directory, or else is named as a
@@ -239,7 +240,7 @@ function(check_installed how destdir prefix)
     fail("the manual page does not name the licence as ${prefix}/${DOCDIR}/LICENSE")
   endif()
 
-  file(GLOB_RECURSE documents "${root}/${DOCDIR}/*")
+  file(GLOB_RECURSE documents "${root}/${DOCDIR}/*.md")
   foreach(doc IN LISTS documents)
     check_document("${doc}" "${root}")
   endforeach()
