@@ -5,7 +5,8 @@
 #   cmake -DCMAKE_INSTALL_PREFIX=P, --install   the prefix given when configuring
 #   DESTDIR=D cmake --install                   staged, as a package is built
 #
-# In each installed document (everything under the doc directory):
+# In each installed document (every Markdown file under the doc directory;
+# the pictures and LICENSE link to nothing):
 #   - every relative link finds its file;
 #   - every relative file path it names, in `code` or in a code block, is
 #     installed beside it or under the doc directory, or else is named as a
@@ -22,12 +23,17 @@
 # In each manual page: the version is filled in, no placeholder is left,
 # and every path it names under the doc directory is under the one of this
 # prefix and is there.
+# The web page, where this build made one and it is installed with the
+# rest (DATADIR/union-find/web/index.html): every file it loads or links to
+# is there, and one of its links is the installed tour.
 #
 # cmake -DSOURCE_DIR=. -DBUILD_DIR=build -DSCRATCH=build/install-check
 #       -DGENERATOR="Unix Makefiles" -DCXX_COMPILER=c++ -DDOCDIR=share/doc/union-find
-#       -DMANDIR=share/man -DBINDIR=bin -DVERSION=1.4.0 -P tests/check_install.cmake
+#       -DMANDIR=share/man -DBINDIR=bin -DDATADIR=share -DVERSION=1.5.0
+#       -P tests/check_install.cmake
 
-foreach(variable SOURCE_DIR BUILD_DIR SCRATCH GENERATOR CXX_COMPILER DOCDIR MANDIR BINDIR VERSION)
+foreach(variable SOURCE_DIR BUILD_DIR SCRATCH GENERATOR CXX_COMPILER DOCDIR MANDIR BINDIR DATADIR
+        VERSION)
   if(NOT DEFINED ${variable})
     message(FATAL_ERROR "check_install.cmake needs -D${variable}=...")
   endif()
@@ -221,6 +227,34 @@ function(check_manual_page page destdir prefix)
   endforeach()
 endfunction()
 
+# Checks the installed web page: what it loads and links to (src="...",
+# href="..." with no scheme) is installed, and it links to the tour.
+function(check_page page root)
+  get_filename_component(here "${page}" DIRECTORY)
+  string(REPLACE "${root}/" "" shown "${page}")
+  if(NOT EXISTS "${page}")
+    fail("the web page was built, but the install has no ${shown}")
+    return()
+  endif()
+  file(READ "${page}" text)
+  string(REGEX MATCHALL "(href|src)=\"[^\"#:?]+[\"#?]" links "${text}")
+  set(tour "${root}/${DOCDIR}/docs/tour.md")
+  set(links_to_tour FALSE)
+  foreach(link IN LISTS links)
+    string(REGEX REPLACE "^[a-z]+=\"(.*).$" "\\1" target "${link}")
+    if(NOT EXISTS "${here}/${target}")
+      fail("${shown} links to ${target}, which is not installed beside it")
+    endif()
+    cmake_path(SET resolved NORMALIZE "${here}/${target}")
+    if(resolved STREQUAL tour)
+      set(links_to_tour TRUE)
+    endif()
+  endforeach()
+  if(NOT links_to_tour)
+    fail("${shown} does not link to the installed tour, ${DOCDIR}/docs/tour.md")
+  endif()
+endfunction()
+
 # Checks what was installed for the given prefix, under the given DESTDIR
 # (empty for none).
 function(check_installed how destdir prefix)
@@ -239,7 +273,7 @@ function(check_installed how destdir prefix)
     fail("the manual page does not name the licence as ${prefix}/${DOCDIR}/LICENSE")
   endif()
 
-  file(GLOB_RECURSE documents "${root}/${DOCDIR}/*")
+  file(GLOB_RECURSE documents "${root}/${DOCDIR}/*.md")
   foreach(doc IN LISTS documents)
     check_document("${doc}" "${root}")
   endforeach()
@@ -247,6 +281,9 @@ function(check_installed how destdir prefix)
   foreach(page IN LISTS pages)
     check_manual_page("${page}" "${destdir}" "${prefix}")
   endforeach()
+  if(EXISTS "${page_build}/cmake_install.cmake")
+    check_page("${root}/${DATADIR}/union-find/web/index.html" "${root}")
+  endif()
 endfunction()
 
 function(run)

@@ -1,8 +1,17 @@
 # Builds the web page with emscripten in its own build tree, configured
-# once: cmake -DEMCMAKE=... -DSOURCE_DIR=... -DBUILD_DIR=... -P build_page.cmake
+# once: cmake -DEMCMAKE=... -DSOURCE_DIR=... -DBUILD_DIR=... [-DFRESH=ON]
+# [-DBUILD_TYPE=Debug] -P build_page.cmake. With FRESH, the tree is made
+# anew, configured as a first build is, from the environment it is run in.
+# BUILD_TYPE is Release unless given.
+if(NOT BUILD_TYPE)
+  set(BUILD_TYPE Release)
+endif()
+if(FRESH)
+  file(REMOVE_RECURSE ${BUILD_DIR})
+endif()
 if(NOT EXISTS ${BUILD_DIR}/CMakeCache.txt)
   execute_process(COMMAND ${EMCMAKE} ${CMAKE_COMMAND} -S ${SOURCE_DIR} -B ${BUILD_DIR}
-                          -DCMAKE_BUILD_TYPE=Release
+                          -DCMAKE_BUILD_TYPE=${BUILD_TYPE}
                   RESULT_VARIABLE status)
   if(NOT status EQUAL 0)
     message(FATAL_ERROR "emcmake cmake failed for the web page")
