@@ -3,7 +3,10 @@
 // transcript, messages and status are the native program's byte for byte,
 // every step's text is the native transcript's block for that step, and the
 // parents of every strategy at every step are those of the native program
-// (the class) or of a small model (the baselines).
+// (the class) or of a small model (the baselines). The engine walked step
+// by step, back and forward again, reports at every step what a fresh load
+// jumped to that step reports; the API answers outside its range as its
+// contract says.
 //
 //   node wasm_test.js PAGE_DIR EXPLORER [DATA_DIR]
 //
@@ -13,7 +16,7 @@
 
 const fs = require('fs');
 const path = require('path');
-const { randomScript, runNative, nativeParents, modelParents, STEP_HEADER } = require('./scripts.js');
+const { random, randomScript, runNative, nativeParents, modelParents, STEP_HEADER } = require('./scripts.js');
 
 const [pageDir, explorer, dataDir] = process.argv.slice(2);
 const engine = pageDir && path.join(pageDir, 'engine.js');
@@ -128,6 +131,58 @@ function checkScript(explorerWasm, name, script, operations) {
   check(name, problems);
 }
 
+// A report as plain values, to compare whole: its arrays as lists.
+function plain(report) {
+  return { ...report, parents: Array.from(report.parents), sizes: Array.from(report.sizes) };
+}
+
+// The fields in which two reports differ, with both values.
+function reportDifference(expected, got) {
+  const keys = new Set([...Object.keys(expected), ...Object.keys(got)]);
+  return [...keys].filter((key) => JSON.stringify(expected[key]) !== JSON.stringify(got[key]))
+    .map((key) => `${key} ${JSON.stringify(got[key])}, fresh ${JSON.stringify(expected[key])}`)
+    .join('; ');
+}
+
+// The engine as the page drives it: a walk over the steps (forward one at a
+// time to the last, a jump back and forward again, then steps back and
+// forward, jumps and the same step again, from the seed), with at each stop
+// the drawn strategy asked first, then all four as the side drawings ask
+// them. Every report, its parents and sizes included, must be the one a
+// fresh load of the script gives when it jumps straight to that step. The
+// problems found, named by name.
+function walkAgainstFresh(walker, fresh, name, script, seed) {
+  const problems = [];
+  const { steps } = walker.load(script);
+  const next = random(seed);
+  const pick = (count) => Math.floor(next() * count);
+  const walk = [...Array(steps + 1).keys()];
+  for (let k = pick(steps + 1); k <= steps; ++k) walk.push(k);
+  for (let i = 0; i < 2 * steps; ++i) {
+    const r = next();
+    const at = walk[walk.length - 1];
+    const to = r < 0.4 ? at + 1 : r < 0.6 ? at - 1 : r < 0.7 ? at : pick(steps + 1);
+    walk.push(Math.max(0, Math.min(steps, to)));
+  }
+  const jumped = new Map();
+  for (const [i, k] of walk.entries()) {
+    for (const strategy of [STRATEGIES[pick(4)], ...STRATEGIES]) {
+      const key = `${strategy} ${k}`;
+      if (!jumped.has(key)) {
+        fresh.load(script);
+        jumped.set(key, plain(fresh.at(strategy, k)));
+      }
+      const difference = reportDifference(jumped.get(key), plain(walker.at(strategy, k)));
+      if (difference !== '') {
+        problems.push(`${name}: ${strategy} at step ${k}, walked ${walk.slice(Math.max(0, i - 4), i + 1).join(' ')}: ` +
+          difference);
+      }
+    }
+    if (problems.length > 0) break;
+  }
+  return problems;
+}
+
 async function main() {
   const factory = require(path.resolve(engine));
   const aborts = [];
@@ -145,6 +200,12 @@ async function main() {
       [['union', 0, 1], ['union', 2, 3], ['union', 3, 0]]],
     // Past the first byte that is not ASCII, the script is encoded into a larger room.
     ['words not in ASCII', '3\nfïnd 1 ✓\n0 1\nunion 1 2 — 😀\nfind 2\n', [['union', 0, 1], ['find', 2, 0]]],
+    // Each crosses the JSON boundary as the native explorer quotes it: a
+    // backslash and a quote as they are, a control character as \xNN.
+    ['words holding \\, ", control characters and text not in ASCII',
+      '4\nfi\\qd 1\n"quoted" 2\n\\ 0 1\n\x01\x1b[31m\x7f 3\nconnected 0 "1"\nfind\t2\n0\u00001\n' +
+      'éè 中文 😀 \\u0041\n\ud800 lone\n0 1\n2 3\r\nfind 3\n',
+      [['find', 2, 0], ['union', 0, 1], ['union', 2, 3], ['find', 3, 0]]],
     ['no nodes', '0\n0 0\nfind 0\n', []],
     ['one node', '1\n0 0\nfind 0\nconnected 0 0\n', [['union', 0, 0], ['find', 0, 0], ['connected', 0, 0]]],
     ['no count', 'find 1\n', null],
@@ -155,14 +216,89 @@ async function main() {
   for (const [name, script, operations] of rows) {
     checkScript(wasm, name, script, operations);
   }
+  const fresh = await Explorer.start(factory, (what) => aborts.push(what));
+  const walked = [];
   for (let seed = 1; seed <= 12; ++seed) {
     const n = seed % 3 === 0 ? 40 : 2 + (seed % 19);
     const { text, operations } = randomScript(seed, n, 40);
     checkScript(wasm, `random script ${seed} (${n} nodes)`, text, operations);
+    walked.push(...walkAgainstFresh(wasm, fresh, `script ${seed}`, text, seed));
   }
+  check('random scripts 1 to 12, walked step by step, back and forward: every strategy reports ' +
+    'at each step what a fresh load jumped to it does', walked);
   // Past 64 KiB the session runs quiet; the steps are still the native ones.
   const large = randomScript(99, 300, 9000, false);
   checkScript(wasm, 'a script past 64 KiB (300 nodes)', large.text, large.operations);
+  // The boundary itself: a script of exactly 64 KiB has its whole
+  // transcript, one byte more the summary alone, as --quiet gives it.
+  {
+    const problems = [];
+    // A short script and a line of blanks, so that its whole transcript is
+    // short enough to be shown.
+    const base = randomScript(98, 30, 200).text;
+    for (const [bytes, quiet] of [[64 * 1024, false], [64 * 1024 + 1, true]]) {
+      const script = `${base}${' '.repeat(bytes - base.length - 1)}\n`;
+      const session = wasm.load(script);
+      const native = runNative(explorer, script, ['--color=never', ...(quiet ? ['--quiet'] : [])]);
+      if (Buffer.byteLength(script) !== bytes || session.transcriptQuiet !== quiet) {
+        problems.push(`${Buffer.byteLength(script)} bytes: transcriptQuiet ${session.transcriptQuiet}`);
+      }
+      if (session.transcript !== native.out || session.transcriptBytes !== Buffer.byteLength(native.out)) {
+        problems.push(`${bytes} bytes: transcript ${firstDifference(native.out, session.transcript)}`);
+      }
+    }
+    check('a script of 64 KiB has its whole transcript, one of a byte more the summary alone', problems);
+  }
+
+  // A baseline whose replay is stopped at its budget reports, walked on past
+  // the stop, the figures a fresh jump there reports: the naive baseline on
+  // a chain of 20000 nodes, where each find of its foot follows 19999 links.
+  {
+    const n = 20000;
+    const lines = [String(n)];
+    for (let i = 0; i + 1 < n; ++i) lines.push(`${i + 1} ${i}`);
+    for (let i = 0; i < 5010; ++i) lines.push('find 0');
+    const script = `${lines.join('\n')}\n`;
+    const steps = wasm.load(script).steps;
+    const problems = [];
+    for (const k of [steps - 6, steps - 5, steps - 4]) {
+      const got = plain(wasm.at('naive', k));
+      fresh.load(script);
+      const expected = plain(fresh.at('naive', k));
+      if (!expected.stopped) problems.push(`step ${k}: the replay was not stopped`);
+      const difference = reportDifference(expected, got);
+      if (difference !== '') problems.push(`step ${k}: ${difference}`);
+    }
+    check('a baseline stopped at its budget, walked on, reports what a fresh jump does', problems);
+  }
+
+  // The API asked outside its range: no operation before the first step or
+  // past the last, however far; a step before the start is the start, one
+  // past the last the last, a step past an int too; no forest, no report.
+  {
+    const problems = [];
+    const session = wasm.load(tour);
+    const steps = session.steps;
+    for (const [k, expected] of [[0, ''], [-1, ''], [1, 'union 0 1'], [steps, 'union 8 7'],
+      [steps + 1, ''], [2 ** 32 + 1, ''], [-(2 ** 32) + 1, '']]) {
+      if (wasm.operation(k) !== expected) problems.push(`operation(${k}) is '${wasm.operation(k)}', not '${expected}'`);
+    }
+    for (const strategy of STRATEGIES) {
+      for (const [k, to] of [[-1, 0], [steps + 1, steps], [2 ** 31, steps], [2 ** 32, steps], [-(2 ** 32), 0]]) {
+        fresh.load(tour);
+        const expected = plain(fresh.at(strategy, to));
+        const difference = reportDifference(expected, plain(wasm.at(strategy, k)));
+        if (difference !== '') problems.push(`${strategy} at(${k}): ${difference}, at(${to})`);
+      }
+    }
+    wasm.load('find 1\n');
+    for (const strategy of STRATEGIES) {
+      const report = wasm.at(strategy, 0);
+      if (report !== null) problems.push(`no forest: ${strategy} at(0) is ${JSON.stringify(report)}, not null`);
+    }
+    if (wasm.operation(1) !== '') problems.push(`no forest: operation(1) is '${wasm.operation(1)}'`);
+    check('the API outside its range: no operation, the nearest step, no report without a forest', problems);
+  }
   for (const file of ['tinyUF.txt', 'mediumUF.txt']) {
     const where = dataDir && path.join(dataDir, file);
     if (where && fs.existsSync(where)) {
