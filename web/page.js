@@ -185,7 +185,8 @@
     if (!state.session || !state.session.forest) {
       return;
     }
-    k = Math.max(0, Math.min(state.session.steps, k));
+    // A step typed as 2.5 is step 2, as its link then says.
+    k = Math.max(0, Math.min(state.session.steps, Math.floor(k)));
     const before = state.report;
     const report = state.explorer.at(state.strategy, k);
     if (report.error) {

@@ -294,8 +294,17 @@ async function main() {
         problems.push(`step=${step}: the messages say '${state.messages}'`);
       }
     }
-    check('an address\'s step: the last and 0 shown, an empty, fractional, huge or too large one refused',
-      problems);
+    // Typed into the step box, a fractional step is the step below it.
+    await page.$eval('#step-number', (box) => {
+      box.value = '2.5';
+      box.dispatchEvent(new Event('change', { bubbles: true }));
+    });
+    problems.push(...compare(await drawn(page), 2, 'both', native[2]).map((p) => `2.5 typed: ${p}`));
+    const shown = await page.$eval('#step-shown', (e) => e.textContent);
+    const link = await page.$eval('#link', (a) => a.getAttribute('href'));
+    if (shown !== '2' || !link.includes('&step=2&')) problems.push(`2.5 typed: step ${shown} shown, link ${link}`);
+    check('an address\'s step: the last and 0 shown, an empty, fractional, huge or too large one refused; ' +
+      '2.5 typed is step 2', problems);
   }
 
   // The page's own link, opened again, gives back the script, the step and
