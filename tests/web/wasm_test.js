@@ -3,7 +3,9 @@
 // transcript, messages and status are the native program's byte for byte,
 // every step's text is the native transcript's block for that step, and the
 // parents of every strategy at every step are those of the native program
-// (the class) or of a small model (the baselines). The engine walked step
+// (the class) or of a small model (the baselines), and so are their group
+// sizes, groups and changes, with their last figures those of the native
+// `compare`. The engine walked step
 // by step, back and forward again, reports at every step what a fresh load
 // jumped to that step reports; the API answers outside its range as its
 // contract says.
@@ -144,6 +146,44 @@ function reportDifference(expected, got) {
     .join('; ');
 }
 
+// The figures of every strategy of a script: at every step, those its
+// model's parents give (the group sizes, the groups, what the step
+// changed), and at the last step those of the native `compare` (the finds,
+// the same for all four, the links followed, the tallest tree ever and
+// now). The problems found, named by name.
+function figureProblems(wasmExplorer, name, script, operations) {
+  const problems = [];
+  const { nodes: n, steps } = wasmExplorer.load(script);
+  const out = runNative(explorer, `${script}compare\n`).out.split('\n');
+  const heading = out.findLastIndex((line) => line.startsWith('compare: '));
+  const finds = Number(/ (\d+) finds?$/.exec(out[heading])[1]);
+  for (const strategy of STRATEGIES) {
+    const model = modelParents(n, operations, strategy);
+    for (let k = 0; k <= steps && problems.length === 0; ++k) {
+      const report = wasmExplorer.at(strategy, k);
+      const parents = model[k];
+      const rootOf = (x) => (parents[x] === x ? x : rootOf(parents[x]));
+      const sizes = new Array(n).fill(0);
+      parents.forEach((_, x) => { sizes[rootOf(x)] += 1; });
+      const changed = k === 0 ? [] : parents.map((to, x) => [x, model[k - 1][x], to]).filter(([, from, to]) => from !== to);
+      const expected = { step: k, strategy, sizes, groups: parents.filter((p, x) => p === x).length, changed };
+      const got = { step: report.step, strategy: report.strategy, sizes: Array.from(report.sizes),
+        groups: report.groups, changed: [...report.changed].sort((a, b) => a[0] - b[0]) };
+      const difference = reportDifference(expected, got);
+      if (difference !== '') problems.push(`${name}: ${strategy} at step ${k}: ${difference.replaceAll('fresh', 'the model')}`);
+    }
+    const row = out.slice(heading + 3, heading + 7).find((line) => line.startsWith(`${STRATEGY_NAMES[strategy]} `));
+    const [links, , ever, now] = row.slice(STRATEGY_NAMES[strategy].length).trim().split(/\s+/).map(Number);
+    const last = wasmExplorer.at(strategy, steps);
+    const got = [last.finds, last.links, last.tallestEver, last.tallest.height].join(' ');
+    if (got !== [finds, links, ever, now].join(' ')) {
+      problems.push(`${name}: ${strategy} at the last step: finds, links, tallest ever and now ${got}, ` +
+        `native compare ${[finds, links, ever, now].join(' ')}`);
+    }
+  }
+  return problems;
+}
+
 // The engine as the page drives it: a walk over the steps (forward one at a
 // time to the last, a jump back and forward again, then steps back and
 // forward, jumps and the same step again, from the seed), with at each stop
@@ -218,12 +258,16 @@ async function main() {
   }
   const fresh = await Explorer.start(factory, (what) => aborts.push(what));
   const walked = [];
+  const figures = [];
   for (let seed = 1; seed <= 12; ++seed) {
     const n = seed % 3 === 0 ? 40 : 2 + (seed % 19);
     const { text, operations } = randomScript(seed, n, 40);
     checkScript(wasm, `random script ${seed} (${n} nodes)`, text, operations);
     walked.push(...walkAgainstFresh(wasm, fresh, `script ${seed}`, text, seed));
+    figures.push(...figureProblems(wasm, `script ${seed}`, text, operations));
   }
+  check('random scripts 1 to 12: every strategy\'s sizes, groups and changes are its model\'s, ' +
+    'its last figures the native compare\'s', figures);
   check('random scripts 1 to 12, walked step by step, back and forward: every strategy reports ' +
     'at each step what a fresh load jumped to it does', walked);
   // Past 64 KiB the session runs quiet; the steps are still the native ones.
