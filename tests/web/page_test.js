@@ -323,6 +323,9 @@ async function main() {
     await chooseStrategy(page, 'size');
     const before = await drawn(page);
     const link = await page.$eval('#link', (a) => a.href);
+    // Away first: the page has put the link in its own address, and going to
+    // the address a page has would only scroll it, with a # in it.
+    await page.goto('about:blank');
     await page.goto(link);
     await page.waitForSelector('body[data-ready="true"]', { timeout: 30000 });
     const after = await drawn(page);
@@ -390,7 +393,20 @@ async function main() {
     const note = await page.$eval('#link-note', (e) => e.textContent);
     const hidden = await page.$eval('#link', (e) => e.hidden);
     if (!hidden || !/too long for a link/.test(note)) problems.push(`the link note says '${note}'`);
-    check('a script too long for a link is offered as a file', problems);
+    // At the bound: a script encoded in exactly 32 KiB has its link, one
+    // whose encoding is a byte longer has not.
+    for (const [bytes, linked] of [[32 * 1024, true], [32 * 1024 + 1, false]]) {
+      const short = '3\n0 1\n';
+      const script = short + 'x'.repeat(bytes - encodeURIComponent(short).length);
+      await page.$eval('#script', (area, value) => { area.value = value; }, script);
+      await page.click('#explore');
+      await page.waitForSelector('body[data-ready="true"]', { timeout: 30000 });
+      const link = await page.$eval('#link', (a) => (a.hidden ? null : a.getAttribute('href')));
+      if (linked !== (link !== null) || (linked && link !== `?input=${encodeURIComponent(script)}&step=1&strategy=both`)) {
+        problems.push(`a script encoded in ${bytes} bytes: link ${link === null ? 'none' : `of ${link.length} bytes`}`);
+      }
+    }
+    check('a script too long for a link is offered as a file, one encoded in 32 KiB has its link', problems);
   }
 
   // A data set opened as a file: mediumUF's 625 nodes, drawn in part.

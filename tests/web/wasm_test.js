@@ -8,7 +8,8 @@
 // `compare`. The engine walked step
 // by step, back and forward again, reports at every step what a fresh load
 // jumped to that step reports; the API answers outside its range as its
-// contract says.
+// contract says; a script of 64 KiB and a transcript of 1 MiB, and a byte
+// more of each, are shown as the bounds of each say.
 //
 //   node wasm_test.js PAGE_DIR EXPLORER [DATA_DIR]
 //
@@ -246,6 +247,8 @@ async function main() {
       '4\nfi\\qd 1\n"quoted" 2\n\\ 0 1\n\x01\x1b[31m\x7f 3\nconnected 0 "1"\nfind\t2\n0\u00001\n' +
       'éè 中文 😀 \\u0041\n\ud800 lone\n0 1\n2 3\r\nfind 3\n',
       [['find', 2, 0], ['union', 0, 1], ['union', 2, 3], ['find', 3, 0]]],
+    // Past the first byte that is not ASCII, each UTF-16 unit may take three.
+    ['words of characters three bytes long', `3\n${'中文'.repeat(30)}\n0 1\nfind 1\n`, [['union', 0, 1], ['find', 1, 0]]],
     ['no nodes', '0\n0 0\nfind 0\n', []],
     ['one node', '1\n0 0\nfind 0\nconnected 0 0\n', [['union', 0, 0], ['find', 0, 0], ['connected', 0, 0]]],
     ['no count', 'find 1\n', null],
@@ -292,6 +295,57 @@ async function main() {
       }
     }
     check('a script of 64 KiB has its whole transcript, one of a byte more the summary alone', problems);
+  }
+
+  // A transcript of exactly 1 MiB is shown whole, one of a byte more is
+  // not (its length is still told). The script is built from lines whose
+  // words on a forest of singletons add the same bytes wherever they stand
+  // (shows, then finds and a connected to make up the rest), but for the
+  // summary's counts, whose digits it then makes up for.
+  {
+    const problems = [];
+    const head = '1000\nfind 1\n';
+    const lengthOf = (lines) => Buffer.byteLength(runNative(explorer, head + lines.join('')).out);
+    const start = lengthOf([]);
+    const adds = Object.fromEntries(['show\n', 'find 5\n', 'find 55\n', 'connected 5 6\n']
+      .map((line) => [line, lengthOf([line]) - start]));
+    const linesAdding = (rest) => {
+      for (let c = 0; c < 2; ++c) {
+        for (let a = 0; a < 80; ++a) {
+          for (let b = 0; b < 80; ++b) {
+            const shows = (rest - c * adds['connected 5 6\n'] - a * adds['find 5\n'] - b * adds['find 55\n']) /
+              adds['show\n'];
+            if (Number.isInteger(shows) && shows >= 0) {
+              return [...Array(shows).fill('show\n'), ...Array(a).fill('find 5\n'),
+                ...Array(b).fill('find 55\n'), ...Array(c).fill('connected 5 6\n')];
+            }
+          }
+        }
+      }
+      return [];
+    };
+    for (const [bytes, shown] of [[1 << 20, true], [(1 << 20) + 1, false]]) {
+      let lines = [];
+      for (let rest = bytes - start, tries = 0; tries < 5; ++tries) {
+        lines = linesAdding(rest);
+        const length = lengthOf(lines);
+        if (length === bytes) break;
+        rest -= length - bytes;
+      }
+      const script = head + lines.join('');
+      const native = runNative(explorer, script).out;
+      if (Buffer.byteLength(native) !== bytes) {
+        problems.push(`no script of a ${bytes}-byte transcript was found (${Buffer.byteLength(native)} bytes)`);
+        continue;
+      }
+      const session = wasm.load(script);
+      if (session.transcriptQuiet || session.transcriptBytes !== bytes ||
+          session.transcript !== (shown ? native : '')) {
+        problems.push(`a transcript of ${bytes} bytes: ${session.transcriptBytes} told, ` +
+          `${Buffer.byteLength(session.transcript)} shown`);
+      }
+    }
+    check('a transcript of 1 MiB is shown whole, one of a byte more is not', problems);
   }
 
   // A baseline whose replay is stopped at its budget reports, walked on past
