@@ -9,7 +9,8 @@
 // by step, back and forward again, reports at every step what a fresh load
 // jumped to that step reports; the API answers outside its range as its
 // contract says; a script of 64 KiB and a transcript of 1 MiB, and a byte
-// more of each, are shown as the bounds of each say.
+// more of each, are shown as the bounds of each say, and a forest of the
+// size up to which heights are measured at every step, and one node more.
 //
 //   node wasm_test.js PAGE_DIR EXPLORER [DATA_DIR]
 //
@@ -368,6 +369,34 @@ async function main() {
       if (difference !== '') problems.push(`step ${k}: ${difference}`);
     }
     check('a baseline stopped at its budget, walked on, reports what a fresh jump does', problems);
+  }
+
+  // A forest of 5 * 10^7 nodes times steps has its heights measured at
+  // every step, so that a jump knows its tallest tree ever; one node more,
+  // only the steps it is walked through are, and a jump does not know it.
+  {
+    const problems = [];
+    for (const [n, measured] of [[50000, true], [50001, false]]) {
+      const next = random(n);
+      const lines = [String(n)];
+      for (let i = 0; i < 1000; ++i) lines.push(`${Math.floor(next() * n)} ${Math.floor(next() * n)}`);
+      const script = `${lines.join('\n')}\n`;
+      const out = runNative(explorer, `${script}compare\n`).out.split('\n');
+      const heading = out.findLastIndex((line) => line.startsWith('compare: '));
+      wasm.load(script);
+      for (const strategy of ['both', 'naive']) {
+        const row = out.slice(heading + 3, heading + 7).find((line) => line.startsWith(`${STRATEGY_NAMES[strategy]} `));
+        const ever = Number(row.slice(STRATEGY_NAMES[strategy].length).trim().split(/\s+/)[2]);
+        const jumped = wasm.at(strategy, 1000).tallestEver;
+        const walked = [1, 2].map((k) => wasm.at(strategy, k).tallestEver);
+        if (jumped !== (measured ? ever : null) || walked.includes(null)) {
+          problems.push(`${n} nodes, ${strategy}: a jump to the last step knows ${jumped} ` +
+            `(native compare ${ever}), steps 1 and 2 walked ${walked.join(', ')}`);
+        }
+      }
+    }
+    check('heights measured at every step up to 5 * 10^7 nodes times steps, past it on the steps walked',
+      problems);
   }
 
   // The API asked outside its range: no operation before the first step or
