@@ -94,7 +94,8 @@
   }
 
   // A step for the C side, whose ints a JavaScript number would reach
-  // wrapped (2^32 + 1 as 1): a number past an int is the nearest int.
+  // wrapped (2^32 + 1 as 1): a fraction is its whole part, and a number
+  // past an int the nearest int.
   function toInt(k) {
     return Math.max(-(2 ** 31), Math.min(2 ** 31 - 1, Math.trunc(k)));
   }
@@ -150,8 +151,8 @@
       return this.module.UTF8ToString(this.module._ufw_operation(toInt(k)));
     }
 
-    // The state of one strategy after its first k operations (k is taken
-    // as the nearest step): the step's report (walks, what changed, its
+    // The state of one strategy after its first k operations (a k outside
+    // 0 to steps is the nearer of them): the step's report (walks, what changed, its
     // words, the counters) with the parents and group sizes (0 for a node
     // that is not a root) as Int32Arrays; null when no forest was built.
     at(strategy, k) {
