@@ -184,6 +184,7 @@ struct Track {
   std::vector<int> height, members;        // and what it measures its heights with
   std::optional<Baseline> baseline;
   std::uint64_t linksBefore = 0;  // a baseline's links before its last step
+  std::uint64_t finds = 0;        // a baseline's lookups in the operations it replayed
   std::string report;             // the report of step, once told
 };
 
@@ -428,14 +429,12 @@ class Session {
     std::string kind = "start";
     int a = 0;
     int b = 0;
-    std::uint64_t finds = 0;
-    for (std::size_t i = 0; i < static_cast<std::size_t>(track.step); ++i) {
-      finds += operations_[i].kind == Kind::find ? 1 : 2;
-    }
+    // Counted as replayed: a replay stopped at its budget made no lookups
+    // past the stop, however far it is then asked for.
     while (track.step < k && !baseline.overBudget()) {
       const Operation op = operations_[static_cast<std::size_t>(track.step)];
       ++track.step;
-      finds += op.kind == Kind::find ? 1 : 2;
+      track.finds += op.kind == Kind::find ? 1 : 2;
       const bool last = track.step == k;
       if (last) {
         track.before.assign(baseline.parents(), baseline.parents() + n_);
@@ -476,7 +475,7 @@ class Session {
       groups += root ? 1 : 0;
       track.sizes[static_cast<std::size_t>(x)] = root ? baseline.sizes()[x] : 0;
     }
-    return report(track, k, kind, a, b, "[]", "null", relinks, text, finds, baseline.links(),
+    return report(track, k, kind, a, b, "[]", "null", relinks, text, track.finds, baseline.links(),
                   groups, tallest(baseline.parents()), stopped);
   }
 

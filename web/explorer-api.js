@@ -93,6 +93,13 @@
     return { factory, explore, end };
   }
 
+  // A step for the C side, whose ints a JavaScript number would reach
+  // wrapped (2^32 + 1 as 1): a fraction is its whole part, and a number
+  // past an int the nearest int.
+  function toInt(k) {
+    return Math.max(-(2 ** 31), Math.min(2 ** 31 - 1, Math.trunc(k)));
+  }
+
   class Explorer {
     constructor(module) {
       this.module = module;
@@ -138,21 +145,26 @@
       return worker.explore(text);
     }
 
-    // The operation of step k (1 to steps), as it was written: "union 4 3".
+    // The operation of step k (1 to steps), as it was written: "union 4 3";
+    // '' for any other k.
     operation(k) {
-      return this.module.UTF8ToString(this.module._ufw_operation(k));
+      return this.module.UTF8ToString(this.module._ufw_operation(toInt(k)));
     }
 
-    // The state of one strategy after its first k operations: the step's
-    // report (walks, what changed, its words, the counters) with the parents
-    // and group sizes (0 for a node that is not a root) as Int32Arrays.
+    // The state of one strategy after its first k operations (a k outside
+    // 0 to steps is the nearer of them): the step's report (walks, what changed, its
+    // words, the counters) with the parents and group sizes (0 for a node
+    // that is not a root) as Int32Arrays; null when no forest was built.
     at(strategy, k) {
       const m = this.module;
       const index = STRATEGIES.indexOf(strategy);
       if (index < 0) {
         throw new Error(`no strategy '${strategy}'`);
       }
-      const report = JSON.parse(m.UTF8ToString(m._ufw_at(index, k)));
+      const report = JSON.parse(m.UTF8ToString(m._ufw_at(index, toInt(k))));
+      if (report === null) {
+        return null;
+      }
       const n = this.session.nodes;
       const parents = m._ufw_parents(index) >> 2;
       const sizes = m._ufw_sizes(index) >> 2;

@@ -4,7 +4,8 @@
 // the four strategies side by side. It knows nothing of how the structure
 // works; what changed, what was walked and what went under what, it is told.
 //
-// The URL holds the state: ?input=SCRIPT&step=K&strategy=both|size|compression|naive.
+// The URL holds the state: ?input=SCRIPT&step=K&strategy=both|size|compression|naive
+// (web/address.js reads and writes it).
 // The drawing's contract for scripts and tests: every node of the main
 // drawing carries data-node and data-parent; #main-view carries data-step;
 // the side drawings mark their nodes with data-of and data-to instead.
@@ -12,6 +13,7 @@
   'use strict';
 
   const { Explorer, STRATEGIES, STRATEGY_NAMES } = window.UnionFindExplorer;
+  const { readAddress, encodeInput, addressOf } = window.UnionFindAddress;
   const SVG = 'http://www.w3.org/2000/svg';
   // Past this many encoded bytes a link is not offered: mail and chat
   // programs, and some servers, cut or refuse longer addresses.
@@ -82,30 +84,16 @@
       document.body.dataset.ready = 'true';
       return;
     }
-    const query = new URLSearchParams(location.search);
-    const input = query.get('input');
-    if (input !== null) {
-      $('script').value = input;
+    const asked = readAddress(location.search, STRATEGIES);
+    if (asked.input !== null) {
+      $('script').value = asked.input;
     }
-    const strategy = query.get('strategy');
-    if (strategy !== null) {
-      if (STRATEGIES.includes(strategy)) {
-        state.strategy = strategy;
-      } else {
-        say(`strategy '${strategy}' is not one of ${STRATEGIES.join(', ')}: showing both, the class`, 'error');
-      }
+    if (asked.strategy !== null) {
+      state.strategy = asked.strategy;
     }
+    asked.problems.forEach((problem) => say(problem, 'error'));
     setStrategyControls();
-    let step = null;
-    const stepWord = query.get('step');
-    if (stepWord !== null) {
-      if (/^\d+$/.test(stepWord)) {
-        step = Number(stepWord);
-      } else {
-        say(`step '${stepWord}' is not a number: showing the last step`, 'error');
-      }
-    }
-    explore($('script').value, '', step, true);
+    explore($('script').value, '', asked.step, true);
     wire();
     document.body.dataset.ready = 'true';
   }
@@ -197,7 +185,8 @@
     if (!state.session || !state.session.forest) {
       return;
     }
-    k = Math.max(0, Math.min(state.session.steps, k));
+    // A step typed as 2.5 is step 2, as its link then says.
+    k = Math.max(0, Math.min(state.session.steps, Math.floor(k)));
     const before = state.report;
     const report = state.explorer.at(state.strategy, k);
     if (report.error) {
@@ -860,7 +849,7 @@
   function updateLink() {
     // Encoding never shortens a script: a long one is not encoded at all.
     if (state.encodedOf !== state.script) {
-      state.encoded = state.script.length > LINK_LIMIT ? null : encodeURIComponent(state.script);
+      state.encoded = state.script.length > LINK_LIMIT ? null : encodeInput(state.script);
       state.encodedOf = state.script;
     }
     const encoded = state.encoded;
@@ -885,7 +874,7 @@
       note.append(save);
       return;
     }
-    const query = `?input=${encoded}&step=${state.step}&strategy=${state.strategy}`;
+    const query = addressOf(encoded, state.step, state.strategy);
     link.hidden = false;
     link.href = query;
     note.textContent = '';

@@ -4,7 +4,10 @@
 // small model's (the baselines); back, forward and jump give the state that
 // loading &step=K gives; the keys step, and act only outside text fields;
 // an animation ends in its step's state; bad input and a refused count
-// show the explorer's messages; the pictures of the docs show their states.
+// show the explorer's messages; an address's step is taken or refused at
+// its edges, and the page's own link, opened again, gives back its state;
+// a forest is drawn whole up to its bound; the pictures of the docs show
+// their states.
 //
 //   node page_test.js PAGE_DIR EXPLORER CHROMIUM [DATA_DIR]
 //
@@ -274,6 +277,89 @@ async function main() {
     check('a step or strategy the address cannot have is said so; quiet gives the summary alone', problems);
   }
 
+  // The step an address asks for, at its edges: the last step itself is
+  // shown as asked; an empty, fractional or huge step, or one past the
+  // last, is refused with a message, and the last step is shown.
+  {
+    const problems = [];
+    const { TOUR } = require('./pictures.js');
+    const native = nativeParents(runNative(explorer, TOUR).out);
+    for (const [step, refused] of [[9, false], [0, false], ['', true], [10, true], ['2.5', true],
+      ['99999999999999999999', true]]) {
+      await open(page, pageDir, { input: TOUR, step, strategy: 'both' });
+      const state = await drawn(page);
+      const shown = refused ? 9 : step;
+      problems.push(...compare(state, shown, 'both', native[shown]).map((p) => `step=${step}: ${p}`));
+      if (refused !== /\bstep\b/.test(state.messages) || (!refused && state.messages !== '')) {
+        problems.push(`step=${step}: the messages say '${state.messages}'`);
+      }
+    }
+    // Typed into the step box, a fractional step is the step below it.
+    await page.$eval('#step-number', (box) => {
+      box.value = '2.5';
+      box.dispatchEvent(new Event('change', { bubbles: true }));
+    });
+    problems.push(...compare(await drawn(page), 2, 'both', native[2]).map((p) => `2.5 typed: ${p}`));
+    const shown = await page.$eval('#step-shown', (e) => e.textContent);
+    const link = await page.$eval('#link', (a) => a.getAttribute('href'));
+    if (shown !== '2' || !link.includes('&step=2&')) problems.push(`2.5 typed: step ${shown} shown, link ${link}`);
+    check('an address\'s step: the last and 0 shown, an empty, fractional, huge or too large one refused; ' +
+      '2.5 typed is step 2', problems);
+  }
+
+  // The page's own link, opened again, gives back the script, the step and
+  // the strategy, for a script that holds what an address treats apart
+  // (an address of its own among them).
+  {
+    const problems = [];
+    const script = '6\n0 1 # a note\n2&3\n1+2\n= 4 5\nunion 2 3\nfind 1\n4 5\n' +
+      '%23 %zz ?step=1&strategy=naive é 😀\nconnected 0 5\nunion 5 0\n';
+    await open(page, pageDir, {});
+    await setSpeed(page, 0);
+    await page.$eval('#script', (area, value) => { area.value = value; }, script);
+    await page.click('#explore');
+    await page.waitForSelector('body[data-ready="true"]', { timeout: 30000 });
+    await jump(page, 2);
+    await chooseStrategy(page, 'size');
+    const before = await drawn(page);
+    const link = await page.$eval('#link', (a) => a.href);
+    // Away first: the page has put the link in its own address, and going to
+    // the address a page has would only scroll it, with a # in it.
+    await page.goto('about:blank');
+    await page.goto(link);
+    await page.waitForSelector('body[data-ready="true"]', { timeout: 30000 });
+    const after = await drawn(page);
+    const input = await page.$eval('#script', (area) => area.value);
+    if (input !== script) problems.push(`the script came back as ${JSON.stringify(input)}`);
+    if (before.step !== 2 || before.parents.length !== 6) problems.push(`before the link: step ${before.step}`);
+    for (const key of ['step', 'strategy', 'parents', 'places', 'report', 'messages']) {
+      if (JSON.stringify(after[key]) !== JSON.stringify(before[key])) {
+        problems.push(`${key}: ${JSON.stringify(after[key])}, before the link ${JSON.stringify(before[key])}`);
+      }
+    }
+    check('the page\'s link for a script holding #, &, +, = and an address gives back script, step and strategy',
+      problems);
+  }
+
+  // A forest of at most 300 nodes is drawn whole, one of more nodes as the
+  // trees its step touched; side by side, up to 100 nodes.
+  {
+    const problems = [];
+    for (const [n, main, side] of [[100, 100, 100], [101, 101, 0], [300, 300, 0], [301, 2, 0]]) {
+      await open(page, pageDir, { input: `${n}\n1 0\n` });
+      const state = await drawn(page);
+      const sides = await page.$$eval('#sides svg', (svgs) => svgs.map((svg) => svg.querySelectorAll('[data-of]').length));
+      const parents = state.parents.map(([node, parent]) => (parent === node ? '' : `${node}:${parent}`)).join('');
+      if (state.parents.length !== main || parents !== '0:1') {
+        problems.push(`${n} nodes: ${state.parents.length} drawn, not ${main}, links '${parents}'`);
+      }
+      if (sides.join(' ') !== (side > 0 ? Array(4).fill(side).join(' ') : '')) {
+        problems.push(`${n} nodes: side drawings of ${sides.join(', ') || 'none'}`);
+      }
+    }
+    check('forests of 100 and 300 nodes are drawn whole, of 101 not side by side, of 301 in part', problems);
+  }
+
   // The strategies are shown in the explorer's words (those of compare's
   // rows, which the node test checks), on the radios and in the side table.
   {
@@ -307,7 +393,20 @@ async function main() {
     const note = await page.$eval('#link-note', (e) => e.textContent);
     const hidden = await page.$eval('#link', (e) => e.hidden);
     if (!hidden || !/too long for a link/.test(note)) problems.push(`the link note says '${note}'`);
-    check('a script too long for a link is offered as a file', problems);
+    // At the bound: a script encoded in exactly 32 KiB has its link, one
+    // whose encoding is a byte longer has not.
+    for (const [bytes, linked] of [[32 * 1024, true], [32 * 1024 + 1, false]]) {
+      const short = '3\n0 1\n';
+      const script = short + 'x'.repeat(bytes - encodeURIComponent(short).length);
+      await page.$eval('#script', (area, value) => { area.value = value; }, script);
+      await page.click('#explore');
+      await page.waitForSelector('body[data-ready="true"]', { timeout: 30000 });
+      const link = await page.$eval('#link', (a) => (a.hidden ? null : a.getAttribute('href')));
+      if (linked !== (link !== null) || (linked && link !== `?input=${encodeURIComponent(script)}&step=1&strategy=both`)) {
+        problems.push(`a script encoded in ${bytes} bytes: link ${link === null ? 'none' : `of ${link.length} bytes`}`);
+      }
+    }
+    check('a script too long for a link is offered as a file, one encoded in 32 KiB has its link', problems);
   }
 
   // A data set opened as a file: mediumUF's 625 nodes, drawn in part.

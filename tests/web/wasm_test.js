@@ -3,7 +3,14 @@
 // transcript, messages and status are the native program's byte for byte,
 // every step's text is the native transcript's block for that step, and the
 // parents of every strategy at every step are those of the native program
-// (the class) or of a small model (the baselines).
+// (the class) or of a small model (the baselines), and so are their group
+// sizes, groups and changes, with their last figures those of the native
+// `compare`. The engine walked step
+// by step, back and forward again, reports at every step what a fresh load
+// jumped to that step reports; the API answers outside its range as its
+// contract says; a script of 64 KiB and a transcript of 1 MiB, and a byte
+// more of each, are shown as the bounds of each say, and a forest of the
+// size up to which heights are measured at every step, and one node more.
 //
 //   node wasm_test.js PAGE_DIR EXPLORER [DATA_DIR]
 //
@@ -13,7 +20,7 @@
 
 const fs = require('fs');
 const path = require('path');
-const { randomScript, runNative, nativeParents, modelParents, STEP_HEADER } = require('./scripts.js');
+const { random, randomScript, runNative, nativeParents, modelParents, STEP_HEADER } = require('./scripts.js');
 
 const [pageDir, explorer, dataDir] = process.argv.slice(2);
 const engine = pageDir && path.join(pageDir, 'engine.js');
@@ -128,6 +135,96 @@ function checkScript(explorerWasm, name, script, operations) {
   check(name, problems);
 }
 
+// A report as plain values, to compare whole: its arrays as lists.
+function plain(report) {
+  return { ...report, parents: Array.from(report.parents), sizes: Array.from(report.sizes) };
+}
+
+// The fields in which two reports differ, with both values.
+function reportDifference(expected, got) {
+  const keys = new Set([...Object.keys(expected), ...Object.keys(got)]);
+  return [...keys].filter((key) => JSON.stringify(expected[key]) !== JSON.stringify(got[key]))
+    .map((key) => `${key} ${JSON.stringify(got[key])}, fresh ${JSON.stringify(expected[key])}`)
+    .join('; ');
+}
+
+// The figures of every strategy of a script: at every step, those its
+// model's parents give (the group sizes, the groups, what the step
+// changed), and at the last step those of the native `compare` (the finds,
+// the same for all four, the links followed, the tallest tree ever and
+// now). The problems found, named by name.
+function figureProblems(wasmExplorer, name, script, operations) {
+  const problems = [];
+  const { nodes: n, steps } = wasmExplorer.load(script);
+  const out = runNative(explorer, `${script}compare\n`).out.split('\n');
+  const heading = out.findLastIndex((line) => line.startsWith('compare: '));
+  const finds = Number(/ (\d+) finds?$/.exec(out[heading])[1]);
+  for (const strategy of STRATEGIES) {
+    const model = modelParents(n, operations, strategy);
+    for (let k = 0; k <= steps && problems.length === 0; ++k) {
+      const report = wasmExplorer.at(strategy, k);
+      const parents = model[k];
+      const rootOf = (x) => (parents[x] === x ? x : rootOf(parents[x]));
+      const sizes = new Array(n).fill(0);
+      parents.forEach((_, x) => { sizes[rootOf(x)] += 1; });
+      const changed = k === 0 ? [] : parents.map((to, x) => [x, model[k - 1][x], to]).filter(([, from, to]) => from !== to);
+      const expected = { step: k, strategy, sizes, groups: parents.filter((p, x) => p === x).length, changed };
+      const got = { step: report.step, strategy: report.strategy, sizes: Array.from(report.sizes),
+        groups: report.groups, changed: [...report.changed].sort((a, b) => a[0] - b[0]) };
+      const difference = reportDifference(expected, got);
+      if (difference !== '') problems.push(`${name}: ${strategy} at step ${k}: ${difference.replaceAll('fresh', 'the model')}`);
+    }
+    const row = out.slice(heading + 3, heading + 7).find((line) => line.startsWith(`${STRATEGY_NAMES[strategy]} `));
+    const [links, , ever, now] = row.slice(STRATEGY_NAMES[strategy].length).trim().split(/\s+/).map(Number);
+    const last = wasmExplorer.at(strategy, steps);
+    const got = [last.finds, last.links, last.tallestEver, last.tallest.height].join(' ');
+    if (got !== [finds, links, ever, now].join(' ')) {
+      problems.push(`${name}: ${strategy} at the last step: finds, links, tallest ever and now ${got}, ` +
+        `native compare ${[finds, links, ever, now].join(' ')}`);
+    }
+  }
+  return problems;
+}
+
+// The engine as the page drives it: a walk over the steps (forward one at a
+// time to the last, a jump back and forward again, then steps back and
+// forward, jumps and the same step again, from the seed), with at each stop
+// the drawn strategy asked first, then all four as the side drawings ask
+// them. Every report, its parents and sizes included, must be the one a
+// fresh load of the script gives when it jumps straight to that step. The
+// problems found, named by name.
+function walkAgainstFresh(walker, fresh, name, script, seed) {
+  const problems = [];
+  const { steps } = walker.load(script);
+  const next = random(seed);
+  const pick = (count) => Math.floor(next() * count);
+  const walk = [...Array(steps + 1).keys()];
+  for (let k = pick(steps + 1); k <= steps; ++k) walk.push(k);
+  for (let i = 0; i < 2 * steps; ++i) {
+    const r = next();
+    const at = walk[walk.length - 1];
+    const to = r < 0.4 ? at + 1 : r < 0.6 ? at - 1 : r < 0.7 ? at : pick(steps + 1);
+    walk.push(Math.max(0, Math.min(steps, to)));
+  }
+  const jumped = new Map();
+  for (const [i, k] of walk.entries()) {
+    for (const strategy of [STRATEGIES[pick(4)], ...STRATEGIES]) {
+      const key = `${strategy} ${k}`;
+      if (!jumped.has(key)) {
+        fresh.load(script);
+        jumped.set(key, plain(fresh.at(strategy, k)));
+      }
+      const difference = reportDifference(jumped.get(key), plain(walker.at(strategy, k)));
+      if (difference !== '') {
+        problems.push(`${name}: ${strategy} at step ${k}, walked ${walk.slice(Math.max(0, i - 4), i + 1).join(' ')}: ` +
+          difference);
+      }
+    }
+    if (problems.length > 0) break;
+  }
+  return problems;
+}
+
 async function main() {
   const factory = require(path.resolve(engine));
   const aborts = [];
@@ -145,6 +242,14 @@ async function main() {
       [['union', 0, 1], ['union', 2, 3], ['union', 3, 0]]],
     // Past the first byte that is not ASCII, the script is encoded into a larger room.
     ['words not in ASCII', '3\nfïnd 1 ✓\n0 1\nunion 1 2 — 😀\nfind 2\n', [['union', 0, 1], ['find', 2, 0]]],
+    // Each crosses the JSON boundary as the native explorer quotes it: a
+    // backslash and a quote as they are, a control character as \xNN.
+    ['words holding \\, ", control characters and text not in ASCII',
+      '4\nfi\\qd 1\n"quoted" 2\n\\ 0 1\n\x01\x1b[31m\x7f 3\nconnected 0 "1"\nfind\t2\n0\u00001\n' +
+      'éè 中文 😀 \\u0041\n\ud800 lone\n0 1\n2 3\r\nfind 3\n',
+      [['find', 2, 0], ['union', 0, 1], ['union', 2, 3], ['find', 3, 0]]],
+    // Past the first byte that is not ASCII, each UTF-16 unit may take three.
+    ['words of characters three bytes long', `3\n${'中文'.repeat(30)}\n0 1\nfind 1\n`, [['union', 0, 1], ['find', 1, 0]]],
     ['no nodes', '0\n0 0\nfind 0\n', []],
     ['one node', '1\n0 0\nfind 0\nconnected 0 0\n', [['union', 0, 0], ['find', 0, 0], ['connected', 0, 0]]],
     ['no count', 'find 1\n', null],
@@ -155,14 +260,172 @@ async function main() {
   for (const [name, script, operations] of rows) {
     checkScript(wasm, name, script, operations);
   }
+  const fresh = await Explorer.start(factory, (what) => aborts.push(what));
+  const walked = [];
+  const figures = [];
   for (let seed = 1; seed <= 12; ++seed) {
     const n = seed % 3 === 0 ? 40 : 2 + (seed % 19);
     const { text, operations } = randomScript(seed, n, 40);
     checkScript(wasm, `random script ${seed} (${n} nodes)`, text, operations);
+    walked.push(...walkAgainstFresh(wasm, fresh, `script ${seed}`, text, seed));
+    figures.push(...figureProblems(wasm, `script ${seed}`, text, operations));
   }
+  check('random scripts 1 to 12: every strategy\'s sizes, groups and changes are its model\'s, ' +
+    'its last figures the native compare\'s', figures);
+  check('random scripts 1 to 12, walked step by step, back and forward: every strategy reports ' +
+    'at each step what a fresh load jumped to it does', walked);
   // Past 64 KiB the session runs quiet; the steps are still the native ones.
   const large = randomScript(99, 300, 9000, false);
   checkScript(wasm, 'a script past 64 KiB (300 nodes)', large.text, large.operations);
+  // The boundary itself: a script of exactly 64 KiB has its whole
+  // transcript, one byte more the summary alone, as --quiet gives it.
+  {
+    const problems = [];
+    // A short script and a line of blanks, so that its whole transcript is
+    // short enough to be shown.
+    const base = randomScript(98, 30, 200).text;
+    for (const [bytes, quiet] of [[64 * 1024, false], [64 * 1024 + 1, true]]) {
+      const script = `${base}${' '.repeat(bytes - base.length - 1)}\n`;
+      const session = wasm.load(script);
+      const native = runNative(explorer, script, ['--color=never', ...(quiet ? ['--quiet'] : [])]);
+      if (Buffer.byteLength(script) !== bytes || session.transcriptQuiet !== quiet) {
+        problems.push(`${Buffer.byteLength(script)} bytes: transcriptQuiet ${session.transcriptQuiet}`);
+      }
+      if (session.transcript !== native.out || session.transcriptBytes !== Buffer.byteLength(native.out)) {
+        problems.push(`${bytes} bytes: transcript ${firstDifference(native.out, session.transcript)}`);
+      }
+    }
+    check('a script of 64 KiB has its whole transcript, one of a byte more the summary alone', problems);
+  }
+
+  // A transcript of exactly 1 MiB is shown whole, one of a byte more is
+  // not (its length is still told). The script is built from lines whose
+  // words on a forest of singletons add the same bytes wherever they stand
+  // (shows, then finds and a connected to make up the rest), but for the
+  // summary's counts, whose digits it then makes up for.
+  {
+    const problems = [];
+    const head = '1000\nfind 1\n';
+    const lengthOf = (lines) => Buffer.byteLength(runNative(explorer, head + lines.join('')).out);
+    const start = lengthOf([]);
+    const adds = Object.fromEntries(['show\n', 'find 5\n', 'find 55\n', 'connected 5 6\n']
+      .map((line) => [line, lengthOf([line]) - start]));
+    const linesAdding = (rest) => {
+      for (let c = 0; c < 2; ++c) {
+        for (let a = 0; a < 80; ++a) {
+          for (let b = 0; b < 80; ++b) {
+            const shows = (rest - c * adds['connected 5 6\n'] - a * adds['find 5\n'] - b * adds['find 55\n']) /
+              adds['show\n'];
+            if (Number.isInteger(shows) && shows >= 0) {
+              return [...Array(shows).fill('show\n'), ...Array(a).fill('find 5\n'),
+                ...Array(b).fill('find 55\n'), ...Array(c).fill('connected 5 6\n')];
+            }
+          }
+        }
+      }
+      return [];
+    };
+    for (const [bytes, shown] of [[1 << 20, true], [(1 << 20) + 1, false]]) {
+      let lines = [];
+      for (let rest = bytes - start, tries = 0; tries < 5; ++tries) {
+        lines = linesAdding(rest);
+        const length = lengthOf(lines);
+        if (length === bytes) break;
+        rest -= length - bytes;
+      }
+      const script = head + lines.join('');
+      const native = runNative(explorer, script).out;
+      if (Buffer.byteLength(native) !== bytes) {
+        problems.push(`no script of a ${bytes}-byte transcript was found (${Buffer.byteLength(native)} bytes)`);
+        continue;
+      }
+      const session = wasm.load(script);
+      if (session.transcriptQuiet || session.transcriptBytes !== bytes ||
+          session.transcript !== (shown ? native : '')) {
+        problems.push(`a transcript of ${bytes} bytes: ${session.transcriptBytes} told, ` +
+          `${Buffer.byteLength(session.transcript)} shown`);
+      }
+    }
+    check('a transcript of 1 MiB is shown whole, one of a byte more is not', problems);
+  }
+
+  // A baseline whose replay is stopped at its budget reports, walked on past
+  // the stop, the figures a fresh jump there reports: the naive baseline on
+  // a chain of 20000 nodes, where each find of its foot follows 19999 links.
+  {
+    const n = 20000;
+    const lines = [String(n)];
+    for (let i = 0; i + 1 < n; ++i) lines.push(`${i + 1} ${i}`);
+    for (let i = 0; i < 5010; ++i) lines.push('find 0');
+    const script = `${lines.join('\n')}\n`;
+    const steps = wasm.load(script).steps;
+    const problems = [];
+    for (const k of [steps - 6, steps - 5, steps - 4]) {
+      const got = plain(wasm.at('naive', k));
+      fresh.load(script);
+      const expected = plain(fresh.at('naive', k));
+      if (!expected.stopped) problems.push(`step ${k}: the replay was not stopped`);
+      const difference = reportDifference(expected, got);
+      if (difference !== '') problems.push(`step ${k}: ${difference}`);
+    }
+    check('a baseline stopped at its budget, walked on, reports what a fresh jump does', problems);
+  }
+
+  // A forest of 5 * 10^7 nodes times steps has its heights measured at
+  // every step, so that a jump knows its tallest tree ever; one node more,
+  // only the steps it is walked through are, and a jump does not know it.
+  {
+    const problems = [];
+    for (const [n, measured] of [[50000, true], [50001, false]]) {
+      const next = random(n);
+      const lines = [String(n)];
+      for (let i = 0; i < 1000; ++i) lines.push(`${Math.floor(next() * n)} ${Math.floor(next() * n)}`);
+      const script = `${lines.join('\n')}\n`;
+      const out = runNative(explorer, `${script}compare\n`).out.split('\n');
+      const heading = out.findLastIndex((line) => line.startsWith('compare: '));
+      wasm.load(script);
+      for (const strategy of ['both', 'naive']) {
+        const row = out.slice(heading + 3, heading + 7).find((line) => line.startsWith(`${STRATEGY_NAMES[strategy]} `));
+        const ever = Number(row.slice(STRATEGY_NAMES[strategy].length).trim().split(/\s+/)[2]);
+        const jumped = wasm.at(strategy, 1000).tallestEver;
+        const walked = [1, 2].map((k) => wasm.at(strategy, k).tallestEver);
+        if (jumped !== (measured ? ever : null) || walked.includes(null)) {
+          problems.push(`${n} nodes, ${strategy}: a jump to the last step knows ${jumped} ` +
+            `(native compare ${ever}), steps 1 and 2 walked ${walked.join(', ')}`);
+        }
+      }
+    }
+    check('heights measured at every step up to 5 * 10^7 nodes times steps, past it on the steps walked',
+      problems);
+  }
+
+  // The API asked outside its range: no operation before the first step or
+  // past the last, however far; a step before the start is the start, one
+  // past the last the last, a step past an int too; no forest, no report.
+  {
+    const problems = [];
+    const session = wasm.load(tour);
+    const steps = session.steps;
+    for (const [k, expected] of [[0, ''], [-1, ''], [1, 'union 0 1'], [steps, 'union 8 7'],
+      [steps + 1, ''], [2 ** 32 + 1, ''], [-(2 ** 32) + 1, '']]) {
+      if (wasm.operation(k) !== expected) problems.push(`operation(${k}) is '${wasm.operation(k)}', not '${expected}'`);
+    }
+    for (const strategy of STRATEGIES) {
+      for (const [k, to] of [[-1, 0], [steps + 1, steps], [2 ** 31, steps], [2 ** 32, steps], [-(2 ** 32), 0]]) {
+        fresh.load(tour);
+        const expected = plain(fresh.at(strategy, to));
+        const difference = reportDifference(expected, plain(wasm.at(strategy, k)));
+        if (difference !== '') problems.push(`${strategy} at(${k}): ${difference}, at(${to})`);
+      }
+    }
+    wasm.load('find 1\n');
+    for (const strategy of STRATEGIES) {
+      const report = wasm.at(strategy, 0);
+      if (report !== null) problems.push(`no forest: ${strategy} at(0) is ${JSON.stringify(report)}, not null`);
+    }
+    if (wasm.operation(1) !== '') problems.push(`no forest: operation(1) is '${wasm.operation(1)}'`);
+    check('the API outside its range: no operation, the nearest step, no report without a forest', problems);
+  }
   for (const file of ['tinyUF.txt', 'mediumUF.txt']) {
     const where = dataDir && path.join(dataDir, file);
     if (where && fs.existsSync(where)) {
