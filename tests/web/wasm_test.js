@@ -250,6 +250,10 @@ async function main() {
       [['find', 2, 0], ['union', 0, 1], ['union', 2, 3], ['find', 3, 0]]],
     // Past the first byte that is not ASCII, each UTF-16 unit may take three.
     ['words of characters three bytes long', `3\n${'中文'.repeat(30)}\n0 1\nfind 1\n`, [['union', 0, 1], ['find', 1, 0]]],
+    // A byte-order mark, as some editors save a file, is skipped where it
+    // starts the script, as natively; anywhere else it is no number.
+    ['a byte-order mark before the count', '\ufeff3\n0 1\n', [['union', 0, 1]]],
+    ['a byte-order mark after the count', '3\n\ufeff0 1\n1 2\n', [['union', 1, 2]]],
     ['no nodes', '0\n0 0\nfind 0\n', []],
     ['one node', '1\n0 0\nfind 0\nconnected 0 0\n', [['union', 0, 0], ['find', 0, 0], ['connected', 0, 0]]],
     ['no count', 'find 1\n', null],
