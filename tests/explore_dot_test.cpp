@@ -210,6 +210,37 @@ TEST(ExploreDotTest, TheFileIsNeitherTheInputNorTheOutput) {
   EXPECT_NE(dot.text().find("1 -> 0;"), std::string::npos) << dot.text();
 }
 
+// With standard error closed, the file does not become descriptor 2
+// either: the message of a rejected line goes nowhere, and the graph is the
+// graph alone.
+TEST(ExploreDotTest, MessagesWithStandardErrorClosedStayOutOfTheFile) {
+  DotFile dot;
+  union_find_test::Options closed;
+  closed.closeError = true;
+  const Result result = explore({"--quiet", "--dot", dot.path(), "2"}, "0 9\n0 1\n", closed);
+  EXPECT_TRUE(sameTranscript(R"(summary: 1 group of 2 nodes
+group of root 0, size 2: 0 1
+tallest tree: root 0, height 1
+finds made: 2, links followed: 0, links per find: 0.00
+redundant pairs: 0 (already in one group)
+getParentCount = 0 (links followed by getGroup, the lookup)
+compareCount = 0 (nodes examined by countGroups, union-find's listing scan)
+)",
+                             result.out));
+  EXPECT_EQ(result.status, 2);
+  EXPECT_TRUE(
+      sameTranscript(R"(// The forest of union-find-explore: an edge from each node to its parent;
+// roots are double circles, with the size of their group.
+digraph forest {
+  rankdir=BT;
+  node [shape=circle];
+  0 [shape=doublecircle, label="0\nsize 2"];
+  1 -> 0;
+}
+)",
+                     dot.text()));
+}
+
 // Where no forest was made (quit, or the input ended, before a count),
 // the file is still a graph: one of no nodes.
 TEST(ExploreDotTest, NoForestIsAnEmptyGraph) {
