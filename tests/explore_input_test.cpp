@@ -463,6 +463,25 @@ compareCount = 0 (nodes examined by countGroups, union-find's listing scan)
      "union-find-explore: unknown command '\xc0\\x80' (type help for the commands)\n"
      "union-find-explore: unknown command '\xe0\\x80\\x9b' (type help for the commands)\n",
      2},
+
+    // Every command is among those an unknown word is matched with.
+    {"AMisspelledPathNamesPath",
+     {"--quiet", "2"},
+     "Path 1\npth 1\n",
+     R"--(summary: 2 groups of 2 nodes
+group of root 0, size 1: 0
+group of root 1, size 1: 1
+tallest tree: root 0, height 0
+finds made: 0, links followed: 0
+redundant pairs: 0 (already in one group)
+getParentCount = 0 (links followed by getGroup, the lookup)
+compareCount = 0 (nodes examined by countGroups, union-find's listing scan)
+)--",
+     "union-find-explore: unknown command 'Path': did you mean 'path'? (type help for the "
+     "commands)\n"
+     "union-find-explore: unknown command 'pth': did you mean 'path'? (type help for the "
+     "commands)\n",
+     2},
 };
 
 class ExploreInputTest : public ::testing::TestWithParam<ExploreCase> {};
