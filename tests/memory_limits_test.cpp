@@ -645,6 +645,40 @@ TEST_F(KernelTree, ACountThatNeedsExactlyWhatIsLeftIsAdmitted) {
   }
 }
 
+// Growth after the check fits only beside what the check promised and has
+// not been taken yet: half a mebibyte is charged its page tables and a
+// quarter mebibyte more, and a mebibyte kept back is charged too.
+TEST_F(KernelTree, GrowthFitsOnlyBesideWhatIsKeptBack) {
+  const struct {
+    Bytes bytes;
+    Bytes keptBack;
+    Bytes room;
+    Bytes needed;
+    bool fits;
+  } cases[] = {
+      {512 * 1024, 0, 787'456, 787'456, true},
+      {512 * 1024, 0, 787'455, 787'456, false},
+      {512 * 1024, kMiB, 1'836'032, 1'836'032, true},
+      {512 * 1024, kMiB, 1'836'031, 1'836'032, false},
+  };
+  file("/proc/self/cgroup", "0::/job\n");
+  file("/proc/self/mountinfo", kUnifiedMount);
+  file("/sys/fs/cgroup/job/memory.current", mib(3));
+  if (memory_limits::roomUnderLimits(memory_limits::softLimits(), root()) < 2 * kMiB) {
+    GTEST_SKIP() << "ulimit -v or -d leaves less than 2 MiB";
+  }
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.bytes) + " bytes, " + std::to_string(c.keptBack) +
+                 " kept back, room " + std::to_string(c.room));
+    file("/sys/fs/cgroup/job/memory.max", std::to_string(c.room + 3 * kMiB) + "\n");
+    Bytes needed = 0;
+    Bytes available = 0;
+    EXPECT_EQ(memory_limits::growthFits(c.bytes, c.keptBack, &needed, &available, root()), c.fits);
+    EXPECT_EQ(needed, c.needed);
+    EXPECT_EQ(available, c.room);
+  }
+}
+
 // A kernel file that never ends, such as a link to /dev/zero, is read only
 // so far: it sets no limit, and the check ends. It runs in a child process
 // under a time bound and, outside AddressSanitizer (whose shadow memory an
