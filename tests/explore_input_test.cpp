@@ -448,10 +448,11 @@ compareCount = 0 (nodes examined by countGroups, union-find's listing scan)
 
     // An overlong encoding is no character: its lead byte, which no
     // character begins with, is shown as it is, and what follows it is a
-    // raw C1 byte, escaped.
-    {"AnOverlongEncodingPassesNoC1Byte",
+    // raw C1 byte, escaped. The last C1 control, raw or in UTF-8, is
+    // escaped; the character after it is shown.
+    {"AnOverlongEncodingAndTheLastC1ControlPassNoC1Byte",
      {"--quiet", "1"},
-     "\xc0\x80\n\xe0\x80\x9b\n"sv,
+     "\xc0\x80\n\xe0\x80\x9f\n\xc2\x9f\xc2\xa0\n"sv,
      R"--(summary: 1 group of 1 node
 group of root 0, size 1: 0
 tallest tree: root 0, height 0
@@ -461,7 +462,8 @@ getParentCount = 0 (links followed by getGroup, the lookup)
 compareCount = 0 (nodes examined by countGroups, union-find's listing scan)
 )--",
      "union-find-explore: unknown command '\xc0\\x80' (type help for the commands)\n"
-     "union-find-explore: unknown command '\xe0\\x80\\x9b' (type help for the commands)\n",
+     "union-find-explore: unknown command '\xe0\\x80\\x9f' (type help for the commands)\n"
+     "union-find-explore: unknown command '\\xc2\\x9f\xc2\xa0' (type help for the commands)\n",
      2},
 
     // Every command is among those an unknown word is matched with.
