@@ -12,8 +12,8 @@ namespace union_find_explore {
 namespace {
 
 // The commands, as an unknown word's nearest is sought among them.
-constexpr std::string_view kCommandNames[] = {"union",   "find", "connected", "show",
-                                              "compare", "help", "quit"};
+constexpr std::string_view kCommandNames[] = {"union", "find",    "connected", "show",
+                                              "path",  "compare", "help",      "quit"};
 
 }  // namespace
 

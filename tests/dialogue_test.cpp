@@ -279,6 +279,12 @@ Done - all groups have nodes are part of the same group
      "union-find: node 2147483647 is not between 0 and 1\n"
      "union-find: node -2147483648 is not between 0 and 1\n",
      0},
+
+    // The negative count next to 0.
+    {"CountOfMinusOne", "-1\n0 1\n",
+     R"(Union Find
+How many nodes would you like? )",
+     "union-find: node count -1 is not between 0 and 2147483647\n", 1},
 };
 
 class DialogueTest : public ::testing::TestWithParam<DialogueCase> {};

@@ -157,6 +157,31 @@ compareCount = 0 (nodes examined by countGroups, union-find's listing scan)
 )--",
      "",
      0},
+
+    // One union is two lookups: "2 finds", for one operation.
+    {"CompareAfterOneUnion",
+     {"--quiet", "2"},
+     "0 1\ncompare\n",
+     R"--(compare: 1 operation replayed, 2 finds
+                                            links  links per    tallest tree
+                                         followed       find    ever     now
+no size rule, no compression                    0       0.00       1       1
+size rule, no compression                       0       0.00       1       1
+compression, no size rule                       0       0.00       1       1
+size rule and compression (the class)           0       0.00       1       1
+Links are followed only by lookups (two for each union and connected, one for
+each find), so a tall tree costs nothing until its deep nodes are looked up.
+
+summary: 1 group of 2 nodes
+group of root 0, size 2: 0 1
+tallest tree: root 0, height 1
+finds made: 2, links followed: 0, links per find: 0.00
+redundant pairs: 0 (already in one group)
+getParentCount = 0 (links followed by getGroup, the lookup)
+compareCount = 0 (nodes examined by countGroups, union-find's listing scan)
+)--",
+     "",
+     0},
 };
 
 class ExploreCompareTranscriptTest : public ::testing::TestWithParam<ExploreCase> {};

@@ -120,6 +120,47 @@ TEST(ExploreDotTest, AWideForestIsDrawnUnscaled) {
   EXPECT_EQ(drawn.err, "");
 }
 
+// A forest is laid out sideways once one depth holds more than 24 nodes:
+// the roots' row or a row of children, at exactly that width and one more.
+TEST(ExploreDotTest, ARowOfMoreThanTwentyFourNodesTurnsTheLayoutSideways) {
+  const auto star = [](int nodes) {
+    std::string input = std::to_string(nodes) + "\n";
+    for (int i = 1; i < nodes; ++i) {
+      input += "0 " + std::to_string(i) + "\n";
+    }
+    return input;
+  };
+  const struct {
+    const char* what;
+    std::string input;
+    bool sideways;
+  } cases[] = {
+      {"24 roots", "24\n", false},
+      {"25 roots", "25\n", true},
+      {"a root with 24 children", star(25), false},
+      {"a root with 25 children", star(26), true},
+  };
+  constexpr std::string_view head =
+      "// The forest of union-find-explore: an edge from each node to its parent;\n"
+      "// roots are double circles, with the size of their group.\n"
+      "digraph forest {\n";
+  constexpr std::string_view rows = "  rankdir=BT;\n  node [shape=circle];\n  0 [";
+  constexpr std::string_view sideways =
+      "  // Too wide to draw as rows: laid out sideways, in small nodes close together.\n"
+      "  rankdir=RL;\n"
+      "  nodesep=0.05;\n"
+      "  node [shape=circle, width=0.3, fixedsize=true, fontsize=9];\n"
+      "  0 [";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    DotFile dot;
+    const Result result = explore({"--quiet", "--dot", dot.path()}, c.input);
+    ASSERT_EQ(result.status, 0) << result.err;
+    const std::string expected = std::string(head) + std::string(c.sideways ? sideways : rows);
+    EXPECT_TRUE(sameTranscript(expected, dot.text().substr(0, expected.size())));
+  }
+}
+
 TEST(ExploreDotTest, AFileThatCannotBeWrittenIsReported) {
   const struct {
     const char* path;
@@ -178,6 +219,37 @@ TEST(ExploreDotTest, TheFileIsNeitherTheInputNorTheOutput) {
   EXPECT_EQ(lost.status, 1);
   EXPECT_TRUE(dot.text().starts_with("// The forest of union-find-explore")) << dot.text();
   EXPECT_NE(dot.text().find("1 -> 0;"), std::string::npos) << dot.text();
+}
+
+// With standard error closed, the file does not become descriptor 2
+// either: the message of a rejected line goes nowhere, and the graph is the
+// graph alone.
+TEST(ExploreDotTest, MessagesWithStandardErrorClosedStayOutOfTheFile) {
+  DotFile dot;
+  union_find_test::Options closed;
+  closed.closeError = true;
+  const Result result = explore({"--quiet", "--dot", dot.path(), "2"}, "0 9\n0 1\n", closed);
+  EXPECT_TRUE(sameTranscript(R"(summary: 1 group of 2 nodes
+group of root 0, size 2: 0 1
+tallest tree: root 0, height 1
+finds made: 2, links followed: 0, links per find: 0.00
+redundant pairs: 0 (already in one group)
+getParentCount = 0 (links followed by getGroup, the lookup)
+compareCount = 0 (nodes examined by countGroups, union-find's listing scan)
+)",
+                             result.out));
+  EXPECT_EQ(result.status, 2);
+  EXPECT_TRUE(
+      sameTranscript(R"(// The forest of union-find-explore: an edge from each node to its parent;
+// roots are double circles, with the size of their group.
+digraph forest {
+  rankdir=BT;
+  node [shape=circle];
+  0 [shape=doublecircle, label="0\nsize 2"];
+  1 -> 0;
+}
+)",
+                     dot.text()));
 }
 
 // Where no forest was made (quit, or the input ended, before a count),

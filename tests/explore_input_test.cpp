@@ -382,6 +382,108 @@ compareCount = 0 (nodes examined by countGroups, union-find's listing scan)
      "",
      "union-find-explore: node count is beyond the range 0 to 2147483647\n",
      1},
+    // The negative count next to 0.
+    {"CountOfMinusOne",
+     {},
+     "-1\n",
+     "",
+     "union-find-explore: node count -1 is not between 0 and 2147483647\n",
+     1},
+
+    // A single node: its range is 0 to 0.
+    {"OneNodeNamesTheRangeZeroToZero",
+     {"--quiet", "1"},
+     "find\nunion 0\n0 1\nconnected 0 0 0\n",
+     R"--(summary: 1 group of 1 node
+group of root 0, size 1: 0
+tallest tree: root 0, height 0
+finds made: 0, links followed: 0
+redundant pairs: 0 (already in one group)
+getParentCount = 0 (links followed by getGroup, the lookup)
+compareCount = 0 (nodes examined by countGroups, union-find's listing scan)
+)--",
+     "union-find-explore: expected one node number between 0 and 0 after 'find'\n"
+     "union-find-explore: expected two node numbers between 0 and 0 after 'union'\n"
+     "union-find-explore: node 1 is not between 0 and 0\n"
+     "union-find-explore: expected two node numbers between 0 and 0 after 'connected'\n",
+     2},
+
+    // Of two nodes out of range on one line, the first is named, in a line
+    // of pairs and after a command alike.
+    {"OfTwoNodesOutOfRangeTheFirstIsNamed",
+     {"--quiet", "4"},
+     "5 9\n0 1 7 -1\nunion 9 5\nconnected -1 8\n",
+     R"--(summary: 4 groups of 4 nodes
+group of root 0, size 1: 0
+group of root 1, size 1: 1
+group of root 2, size 1: 2
+group of root 3, size 1: 3
+tallest tree: root 0, height 0
+finds made: 0, links followed: 0
+redundant pairs: 0 (already in one group)
+getParentCount = 0 (links followed by getGroup, the lookup)
+compareCount = 0 (nodes examined by countGroups, union-find's listing scan)
+)--",
+     "union-find-explore: node 5 is not between 0 and 3\n"
+     "union-find-explore: node 7 is not between 0 and 3\n"
+     "union-find-explore: node 9 is not between 0 and 3\n"
+     "union-find-explore: node -1 is not between 0 and 3\n",
+     2},
+
+    // "quit" with words after it is a rejected line: the exploration goes
+    // on, to the next "quit", and what follows that is not read.
+    {"QuitWithWordsAfterItIsRejected",
+     {"--quiet", "2"},
+     "quit now\n0 1\nquit\n1 0\n",
+     R"--(summary: 1 group of 2 nodes
+group of root 0, size 2: 0 1
+tallest tree: root 0, height 1
+finds made: 2, links followed: 0, links per find: 0.00
+redundant pairs: 0 (already in one group)
+getParentCount = 0 (links followed by getGroup, the lookup)
+compareCount = 0 (nodes examined by countGroups, union-find's listing scan)
+)--",
+     "union-find-explore: 'quit' takes nothing after it\n",
+     2},
+
+    // An overlong encoding is no character: its lead byte, which no
+    // character begins with, is shown as it is, and what follows it is a
+    // raw C1 byte, escaped. The last C1 control, raw or in UTF-8, is
+    // escaped; the character after it is shown.
+    {"AnOverlongEncodingAndTheLastC1ControlPassNoC1Byte",
+     {"--quiet", "1"},
+     "\xc0\x80\n\xe0\x80\x9f\n\xc2\x9f\xc2\xa0\n"sv,
+     R"--(summary: 1 group of 1 node
+group of root 0, size 1: 0
+tallest tree: root 0, height 0
+finds made: 0, links followed: 0
+redundant pairs: 0 (already in one group)
+getParentCount = 0 (links followed by getGroup, the lookup)
+compareCount = 0 (nodes examined by countGroups, union-find's listing scan)
+)--",
+     "union-find-explore: unknown command '\xc0\\x80' (type help for the commands)\n"
+     "union-find-explore: unknown command '\xe0\\x80\\x9f' (type help for the commands)\n"
+     "union-find-explore: unknown command '\\xc2\\x9f\xc2\xa0' (type help for the commands)\n",
+     2},
+
+    // Every command is among those an unknown word is matched with.
+    {"AMisspelledPathNamesPath",
+     {"--quiet", "2"},
+     "Path 1\npth 1\n",
+     R"--(summary: 2 groups of 2 nodes
+group of root 0, size 1: 0
+group of root 1, size 1: 1
+tallest tree: root 0, height 0
+finds made: 0, links followed: 0
+redundant pairs: 0 (already in one group)
+getParentCount = 0 (links followed by getGroup, the lookup)
+compareCount = 0 (nodes examined by countGroups, union-find's listing scan)
+)--",
+     "union-find-explore: unknown command 'Path': did you mean 'path'? (type help for the "
+     "commands)\n"
+     "union-find-explore: unknown command 'pth': did you mean 'path'? (type help for the "
+     "commands)\n",
+     2},
 };
 
 class ExploreInputTest : public ::testing::TestWithParam<ExploreCase> {};

@@ -248,8 +248,9 @@ TEST(ExploreTerminalTest, CtrlDEndsTheWordAndTheLineItFollows) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::vector<std::string> arguments =
-        c.lines.front().starts_with("3") ? std::vector<std::string>{} : std::vector<std::string>{"3"};
+    const std::vector<std::string> arguments = c.lines.front().starts_with("3")
+                                                   ? std::vector<std::string>{}
+                                                   : std::vector<std::string>{"3"};
     Terminal terminal(c.shows, explorer(arguments, {"NO_COLOR"}));
     for (const std::string_view keys : c.lines) {
       ASSERT_TRUE(terminal.waitUntilReading()) << "before \"" << keys << "\"";
@@ -262,6 +263,81 @@ TEST(ExploreTerminalTest, CtrlDEndsTheWordAndTheLineItFollows) {
     if (!whole) {
       EXPECT_NE(result.out.find(c.out), std::string::npos) << result.out;
     }
+    EXPECT_EQ(result.status, c.status);
+  }
+}
+
+// The screen where keys are typed gets the line ends it needs after Ctrl-D,
+// and nothing more, wherever standard output goes: to a pipe, Ctrl-D at a
+// prompt that went there leaves the screen as it was; on a second
+// terminal, the line end after a count ended by Ctrl-D goes to the keys'
+// screen, with the messages, and the second terminal shows the transcript.
+TEST(ExploreTerminalTest, TheKeysScreenGetsTheLineEndsItNeedsAndNoMore) {
+  const struct {
+    const char* name;
+    Terminal::Shows shows;
+    std::vector<std::string> arguments;
+    std::vector<std::string_view> lines;
+    std::string_view screen;  // the keys' screen, whole
+    std::string_view out;     // standard output, whole
+    int status;
+  } cases[] = {
+      {"to a pipe, Ctrl-D at the prompt",
+       Terminal::Shows::errors,
+       {"2"},
+       {"0 1\n", "\x04"},
+       "0 1\r\n",
+       R"(2 nodes, each a group of its own
+0
+1
+parents: 0:0 1:1
+
+explore> union 0 1
+find 0: 0 is a root, no link followed
+find 1: 1 is a root, no link followed
+sizes 1 and 1, a tie: root 1 goes under root 0, the first node's root
+0
+└── 1*
+parents: 0:0 1:0*
+
+explore> summary: 1 group of 2 nodes
+group of root 0, size 2: 0 1
+tallest tree: root 0, height 1
+finds made: 2, links followed: 0, links per find: 0.00
+redundant pairs: 0 (already in one group)
+getParentCount = 0 (links followed by getGroup, the lookup)
+compareCount = 0 (nodes examined by countGroups, union-find's listing scan)
+)",
+       0},
+      {"on a second terminal, a count and a bad pair ended by Ctrl-D",
+       Terminal::Shows::errorsOutputOnASecondTerminal,
+       {},
+       {"2\x04", "0 x\x04", "\x04"},
+       "2\r\n0 x\r\nunion-find-explore: expected two node numbers between 0 and 1, not 'x'\r\n",
+       "How many nodes would you like? 2 nodes, each a group of its own\r\n0\r\n1\r\n"
+       "parents: 0:0 1:1\r\n\r\nexplore> explore> summary: 2 groups of 2 nodes\r\n"
+       "group of root 0, size 1: 0\r\ngroup of root 1, size 1: 1\r\n"
+       "tallest tree: root 0, height 0\r\nfinds made: 0, links followed: 0\r\n"
+       "redundant pairs: 0 (already in one group)\r\n"
+       "getParentCount = 0 (links followed by getGroup, the lookup)\r\n"
+       "compareCount = 0 (nodes examined by countGroups, union-find's listing scan)\r\n",
+       2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Terminal terminal(c.shows, explorer(c.arguments, {"NO_COLOR=1"}));
+    if (const auto why = terminal.whyReadingCannotBeSeen()) {
+      GTEST_SKIP() << *why;
+    }
+    for (const std::string_view keys : c.lines) {
+      ASSERT_TRUE(terminal.waitUntilReading()) << "before \"" << keys << "\"";
+      terminal.type(keys);
+    }
+    const Result result = terminal.finish();
+    ASSERT_FALSE(result.timedOut);
+    EXPECT_TRUE(sameTranscript(c.screen, result.screen)) << result.screen;
+    EXPECT_TRUE(sameTranscript(c.out, result.out)) << result.out;
+    EXPECT_EQ(result.err, "");
     EXPECT_EQ(result.status, c.status);
   }
 }

@@ -650,6 +650,89 @@ compareCount = 0 (nodes examined by countGroups, union-find's listing scan)
      "",
      0},
 
+    // A forest of exactly a screenful is still drawn whole after every
+    // operation, the parent array with it (21 nodes are not: above).
+    {"AForestOfExactlyAScreenfulIsDrawnWhole",
+     {"20"},
+     "0 19\n",
+     R"--(20 nodes, each a group of its own
+0
+1
+2
+3
+4
+5
+6
+7
+8
+9
+10
+11
+12
+13
+14
+15
+16
+17
+18
+19
+parents: 0:0 1:1 2:2 3:3 4:4 5:5 6:6 7:7 8:8 9:9 10:10 11:11 12:12 13:13 14:14 15:15 16:16 17:17 18:18 19:19
+
+union 0 19
+find 0: 0 is a root, no link followed
+find 19: 19 is a root, no link followed
+sizes 1 and 1, a tie: root 19 goes under root 0, the first node's root
+0
+└── 19*
+1
+2
+3
+4
+5
+6
+7
+8
+9
+10
+11
+12
+13
+14
+15
+16
+17
+18
+parents: 0:0 1:1 2:2 3:3 4:4 5:5 6:6 7:7 8:8 9:9 10:10 11:11 12:12 13:13 14:14 15:15 16:16 17:17 18:18 19:0*
+
+summary: 19 groups of 20 nodes
+group of root 0, size 2: 0 19
+group of root 1, size 1: 1
+group of root 2, size 1: 2
+group of root 3, size 1: 3
+group of root 4, size 1: 4
+group of root 5, size 1: 5
+group of root 6, size 1: 6
+group of root 7, size 1: 7
+group of root 8, size 1: 8
+group of root 9, size 1: 9
+group of root 10, size 1: 10
+group of root 11, size 1: 11
+group of root 12, size 1: 12
+group of root 13, size 1: 13
+group of root 14, size 1: 14
+group of root 15, size 1: 15
+group of root 16, size 1: 16
+group of root 17, size 1: 17
+group of root 18, size 1: 18
+tallest tree: root 0, height 1
+finds made: 2, links followed: 0, links per find: 0.00
+redundant pairs: 0 (already in one group)
+getParentCount = 0 (links followed by getGroup, the lookup)
+compareCount = 0 (nodes examined by countGroups, union-find's listing scan)
+)--",
+     "",
+     0},
+
     // A byte-order mark, as some editors save a file, is skipped, before the
     // count or before the first pair; anywhere else it is no number.
     {"AByteOrderMarkThatStartsTheInputIsSkipped",

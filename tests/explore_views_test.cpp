@@ -174,6 +174,45 @@ std::vector<TreeCase> treeCases() {
 )",
        3,
        {1098, 1099}},
+      // A step's tree of exactly the drawing's budget is drawn whole; one
+      // node more, and only the path to what the step changed is drawn.
+      {"ATreeOfExactlyTheBudgetIsDrawnWhole",
+       {20, NoPairs(), true},
+       0,
+       20,
+       R"(0
+├── 1
+├── 2
+├── 3
+├── 4
+├── 5
+├── 6
+├── 7
+├── 8
+├── 9
+├── 10
+├── 11
+├── 12
+├── 13
+├── 14
+├── 15
+├── 16
+├── 17
+├── 18
+└── 19
+)",
+       20,
+       {19}},
+      {"ATreeOfOneNodeBeyondTheBudgetIsCut",
+       {21, NoPairs(), true},
+       0,
+       20,
+       R"(0
+├── … 19 more nodes
+└── 20
+)",
+       2,
+       {20}},
   };
 }
 #if defined(__GNUC__) && !defined(__clang__)

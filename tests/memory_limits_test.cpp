@@ -9,14 +9,17 @@
 #include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -24,6 +27,16 @@
 #include <vector>
 
 #include "scratch_dir.h"
+
+// Whether AddressSanitizer is built in: GCC says so with a macro, clang
+// through __has_feature.
+#if defined(__SANITIZE_ADDRESS__)
+#define UNDER_ADDRESS_SANITIZER
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define UNDER_ADDRESS_SANITIZER
+#endif
+#endif
 
 namespace {
 
@@ -594,6 +607,126 @@ TEST(ChargeTest, FewerThanTwoNodesAreChargedNothing) {
   for (const auto& c : cases) {
     EXPECT_EQ(memory_limits::chargeForNodes(c.nodes), c.charge) << c.nodes << " nodes";
   }
+}
+
+// A count is admitted when what it is charged is exactly what is left, and
+// refused one byte short of that, with both figures in its message. The
+// room here is a v2 cgroup's, which counts in bytes.
+TEST_F(KernelTree, ACountThatNeedsExactlyWhatIsLeftIsAdmitted) {
+  const struct {
+    std::int64_t nodes;
+    Bytes extraPerNode;
+    Bytes room;
+    std::string refusal;  // the message, or empty where the count is admitted
+  } cases[] = {
+      {2, 0, 1'048'592, ""},
+      {2, 0, 1'048'591,
+       "cannot allocate storage for 2 nodes (1048592 bytes needed, 1048591 available)"},
+      // 72 bytes a node, as a caller that keeps 64 beside the two ints.
+      {1024, 64, 1'122'448, ""},
+      {1024, 64, 1'122'447,
+       "cannot allocate storage for 1024 nodes (1122448 bytes needed, 1122447 available)"},
+      {1, 0, 0, ""},
+  };
+  file("/proc/self/cgroup", "0::/job\n");
+  file("/proc/self/mountinfo", kUnifiedMount);
+  file("/sys/fs/cgroup/job/memory.current", mib(3));
+  if (memory_limits::roomUnderLimits(memory_limits::softLimits(), root()) < 2 * kMiB) {
+    GTEST_SKIP() << "ulimit -v or -d leaves less than 2 MiB";
+  }
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.nodes) + " nodes, room " + std::to_string(c.room));
+    file("/sys/fs/cgroup/job/memory.max", std::to_string(c.room + 3 * kMiB) + "\n");
+    std::ostringstream said;
+    const bool refused = memory_limits::refuseNodes(
+        c.nodes, [&said](const auto&... parts) { (said << ... << parts); }, c.extraPerNode, root());
+    EXPECT_EQ(refused, !c.refusal.empty());
+    EXPECT_EQ(said.str(), c.refusal);
+  }
+}
+
+// Growth after the check fits only beside what the check promised and has
+// not been taken yet: half a mebibyte is charged its page tables and a
+// quarter mebibyte more, and a mebibyte kept back is charged too.
+TEST_F(KernelTree, GrowthFitsOnlyBesideWhatIsKeptBack) {
+  const struct {
+    Bytes bytes;
+    Bytes keptBack;
+    Bytes room;
+    Bytes needed;
+    bool fits;
+  } cases[] = {
+      {512 * 1024, 0, 787'456, 787'456, true},
+      {512 * 1024, 0, 787'455, 787'456, false},
+      {512 * 1024, kMiB, 1'836'032, 1'836'032, true},
+      {512 * 1024, kMiB, 1'836'031, 1'836'032, false},
+  };
+  file("/proc/self/cgroup", "0::/job\n");
+  file("/proc/self/mountinfo", kUnifiedMount);
+  file("/sys/fs/cgroup/job/memory.current", mib(3));
+  if (memory_limits::roomUnderLimits(memory_limits::softLimits(), root()) < 2 * kMiB) {
+    GTEST_SKIP() << "ulimit -v or -d leaves less than 2 MiB";
+  }
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.bytes) + " bytes, " + std::to_string(c.keptBack) +
+                 " kept back, room " + std::to_string(c.room));
+    file("/sys/fs/cgroup/job/memory.max", std::to_string(c.room + 3 * kMiB) + "\n");
+    Bytes needed = 0;
+    Bytes available = 0;
+    EXPECT_EQ(memory_limits::growthFits(c.bytes, c.keptBack, &needed, &available, root()), c.fits);
+    EXPECT_EQ(needed, c.needed);
+    EXPECT_EQ(available, c.room);
+  }
+}
+
+// A kernel file that never ends, such as a link to /dev/zero, is read only
+// so far: it sets no limit, and the check ends. It runs in a child process
+// under a time bound and, outside AddressSanitizer (whose shadow memory an
+// address-space limit would not leave room for), a memory bound, so that a
+// check that read on would fail here rather than take the machine.
+TEST_F(KernelTree, AKernelFileThatNeverEndsIsReadOnlySoFar) {
+  for (const std::string path : {"/proc/meminfo", "/proc/self/statm",
+                                 "/sys/fs/cgroup/job/memory.max", "/sys/fs/cgroup/memory.stat"}) {
+    const std::filesystem::path at = root() + path;
+    std::filesystem::create_directories(at.parent_path());
+    std::filesystem::create_symlink("/dev/zero", at);
+  }
+  file("/proc/self/cgroup", "0::/job\n");
+  file("/proc/self/mountinfo", kUnifiedMount);
+  file("/sys/fs/cgroup/job/memory.current", mib(1));
+  file("/sys/fs/cgroup/memory.max", mib(64));
+  file("/sys/fs/cgroup/memory.current", mib(4));
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    alarm(30);
+#ifndef UNDER_ADDRESS_SANITIZER
+    // A gibibyte beyond what the process already has mapped.
+    std::ifstream statm("/proc/self/statm");
+    rlim_t pages = 0;
+    statm >> pages;
+    const rlimit bound{pages * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + (rlim_t{1} << 30),
+                       RLIM_INFINITY};
+    setrlimit(RLIMIT_AS, &bound);
+#endif
+    int mismatches = 8;
+    try {
+      mismatches =
+          (memory_limits::roomInMachine(root()) != unlimited ? 1 : 0) +
+          (memory_limits::roomUnderLimits({.addressSpace = 8 * kMiB}, root()) != 8 * kMiB ? 2 : 0) +
+          (memory_limits::roomInCgroups(root()) != 60 * kMiB ? 4 : 0);
+    } catch (...) {
+      // Out of memory, or anything else: 8.
+    }
+    _exit(mismatches);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_FALSE(WIFSIGNALED(status) && WTERMSIG(status) == SIGALRM)
+      << "the check read on for 30 seconds";
+  ASSERT_TRUE(WIFEXITED(status)) << "the check ended with signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "wrong figures (1: the machine's, 2: under the limits, "
+                                       "4: the cgroups'), or 8: out of memory after a gibibyte";
 }
 
 // Every file the check opens is closed again: with only a few descriptors

@@ -110,7 +110,11 @@ pid_t spawn(int in, int out, int err, const Options& options) {
     } else {
       dup2(out, 1);
     }
-    dup2(err, 2);
+    if (err < 0) {
+      close(2);
+    } else {
+      dup2(err, 2);
+    }
     softLimit(RLIMIT_AS, options.addressSpaceLimit);
     softLimit(RLIMIT_DATA, options.dataSizeLimit);
     softLimit(RLIMIT_STACK, options.stackLimit);
@@ -246,7 +250,7 @@ Result run(std::string_view input, const Options& options) {
       fail("open the program's standard input");
     }
   }
-  const pid_t pid = spawn(inSource, outTarget, err.write, options);
+  const pid_t pid = spawn(inSource, outTarget, options.closeError ? -1 : err.write, options);
   if (inSource != in.read && inSource >= 0) {
     close(inSource);
   }
@@ -385,22 +389,44 @@ int Session::finish(std::chrono::milliseconds timeout) {
   return status;
 }
 
-Terminal::Terminal(Shows shows, const Options& options) {
-  signal(SIGPIPE, SIG_IGN);
-  terminal_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-  if (terminal_ < 0 || grantpt(terminal_) != 0 || unlockpt(terminal_) != 0) {
+namespace {
+
+// A new pseudo-terminal, both its sides open. O_NOCTTY: it is not the program's
+// controlling terminal, so a hang-up reaches it as a failed read, not as
+// SIGHUP.
+struct TerminalSides {
+  int ours = -1;      // where keys are typed and the screen is read
+  int programs = -1;  // the device, as the program has it
+};
+
+TerminalSides openTerminal(std::string* name) {
+  const int ours = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (ours < 0 || grantpt(ours) != 0 || unlockpt(ours) != 0) {
     fail("posix_openpt");
   }
-  name_ = ptsname(terminal_);
-  // O_NOCTTY: the terminal is not the program's controlling terminal, so a
-  // hang-up reaches it as a failed read, not as SIGHUP.
-  const int screen = open(name_.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
-  if (screen < 0) {
+  *name = ptsname(ours);
+  const int programs = open(name->c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (programs < 0) {
     fail("open the pseudo-terminal");
   }
+  return {ours, programs};
+}
+
+}  // namespace
+
+Terminal::Terminal(Shows shows, const Options& options) {
+  signal(SIGPIPE, SIG_IGN);
+  const TerminalSides terminal = openTerminal(&name_);
+  terminal_ = terminal.ours;
+  const int screen = terminal.programs;
   Pipe out{};
   if (shows == Shows::everything) {
     output_ = terminal_;
+  } else if (shows == Shows::errorsOutputOnASecondTerminal) {
+    std::string name;
+    const TerminalSides second = openTerminal(&name);
+    output_ = second.ours;
+    out.write = second.programs;
   } else if (options.outputToDevFull) {
     // Nothing is read from it: output_ stays -1.
     out.write = open("/dev/full", O_WRONLY | O_CLOEXEC);

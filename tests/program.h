@@ -39,6 +39,7 @@ struct Options {
   std::vector<std::string> environment{};  // "NAME=value" sets a variable, "NAME" removes it
   bool closeInput = false;                 // start with standard input closed, not a pipe
   bool closeOutput = false;                // start with standard output closed, not a pipe
+  bool closeError = false;                 // start with standard error closed, not a pipe
   std::string inputPath{};                 // open this as standard input, not a pipe
   bool outputToDevFull = false;            // send standard output to /dev/full (a Terminal's too,
                                            // unless it shows everything)
@@ -107,6 +108,9 @@ class Terminal {
     everything,  // standard output and standard error
     errors,      // standard error; standard output is a pipe, as a file is
     nothing,     // neither: both are pipes
+    // standard error; standard output is a second terminal, read apart,
+    // where nothing is typed
+    errorsOutputOnASecondTerminal,
   };
   explicit Terminal(Shows shows, const Options& options = {});
   // A whole terminal, or one of input alone.
@@ -116,7 +120,8 @@ class Terminal {
   Terminal(const Terminal&) = delete;
   Terminal& operator=(const Terminal&) = delete;
 
-  // Waits until standard output (the screen, on a whole terminal) has shown
+  // Waits until standard output (the screen, on a whole terminal; the
+  // second terminal's, where it has one) has shown
   // `text` beyond what earlier calls consumed, and returns everything up to
   // and including it.
   std::optional<std::string> readUntil(std::string_view text,

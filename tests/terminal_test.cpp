@@ -450,6 +450,25 @@ What nodes two would you like to unify (between 0 & 2) ? )",
      "Union Find\nHow many nodes would you like? ",
      "union-find: input ended before the node count\n",
      1},
+
+    // Standard output on a second terminal, where nothing is typed: the
+    // line ends that the keys' screen needs go there, with the messages,
+    // and the second terminal shows the dialogue's bytes alone.
+    {"OnASecondTerminalCountAndPairEndedByCtrlD",
+     Shows::errorsOutputOnASecondTerminal,
+     {"3\x04", "0 9\x04", kCtrlD},
+     R"(3
+0 9
+union-find: node 9 is not between 0 and 2
+union-find: input ended before all nodes were joined (3 groups remain)
+)",
+     R"(Union Find
+How many nodes would you like? UnionFind constructor: Creating 3 nodes 
+printGroups(id:size): 0:1, 1:1, 2:1, 
+What nodes two would you like to unify (between 0 & 2) ? printGroups(id:size): 0:1, 1:1, 2:1, 
+What nodes two would you like to unify (between 0 & 2) ? )",
+     "",
+     1},
 };
 
 class TypedTest : public ::testing::TestWithParam<TypedCase> {};
@@ -471,7 +490,10 @@ TEST_P(TypedTest, ScreenOutputAndStatus) {
   const std::string& screen = whole ? result.out : result.screen;
   EXPECT_TRUE(sameTranscript(onScreen(c.screen), screen)) << "the screen, whole:\n" << screen;
   if (!whole) {
-    EXPECT_TRUE(sameTranscript(c.out, result.out)) << "standard output";
+    // A second terminal shows its line ends as any terminal does.
+    const std::string out =
+        c.shows == Shows::errorsOutputOnASecondTerminal ? onScreen(c.out) : std::string(c.out);
+    EXPECT_TRUE(sameTranscript(out, result.out)) << "standard output";
   }
   EXPECT_TRUE(sameTranscript(c.err, result.err)) << "standard error";
   EXPECT_EQ(result.status, c.status);
