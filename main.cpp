@@ -291,12 +291,12 @@ class UnionFind {
   // (on a tie, a's root stays); returns the root of the merged group.
   int unify(int a, int b) {
     // The two lookups do not depend on each other. On a structure too large
-    // for the cache, asking early for b's link, and then for the size of a's
-    // root, lets their memory reads overlap the walk from a instead of
-    // waiting behind it.
+    // for the cache, asking early for b's link lets its memory read overlap
+    // the walk from a instead of waiting behind it. (Asking early for the
+    // size of a's root as well, before the walk from b, cost more than it
+    // saved at 10^7 nodes.)
     __builtin_prefetch(&parents[b]);
     const int rootA = getGroup(a);
-    __builtin_prefetch(&groupSize[rootA]);
     const int rootB = getGroup(b);
     int result = rootA;
     if (rootA == rootB) {
