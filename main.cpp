@@ -22,6 +22,9 @@
 // starts the input, and, at a terminal, refuses a line the terminal may
 // have cut and starts a new line on the screen where Ctrl-D ended one.
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <charconv>
 #include <climits>
 #include <cstddef>
@@ -29,10 +32,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ios>
 #include <iostream>
 #include <limits>
 #include <memory>
 #include <new>
+#include <streambuf>
 #include <string_view>
 
 #include "answer_reader.h"
@@ -69,50 +74,77 @@ template <typename... Parts>
   (std::cout << ... << parts) << std::endl;
 }
 
-// Writes value, 0 or more, in decimal at out; returns the end of the digits.
-// Most numbers in a listing are below 10^4: those are written from a table
-// of digit pairs, the rest by std::to_chars.
-inline char* appendDecimal(char* out, int value) {
-  static constexpr char pairs[] =
-      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-      "8081828384858687888990919293949596979899";
-  if (value >= 10'000) {
-    return std::to_chars(out, out + std::numeric_limits<int>::digits10 + 1, value).ptr;
+// Digit pairs "00" to "99", for the listing's numbers: two digits a copy.
+inline constexpr char digitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// Writes value, 0 to 9999, in decimal at out; returns the end of the digits.
+inline char* appendUpToFourDigits(char* out, int value) {
+  if (value < 100) {
+    if (value < 10) {
+      *out = static_cast<char>('0' + value);
+      return out + 1;
+    }
+    std::memcpy(out, &digitPairs[2 * value], 2);
+    return out + 2;
   }
-  const auto putPair = [&out](int pair) {
-    std::memcpy(out, &pairs[2 * pair], 2);
-    out += 2;
-  };
-  const int high = value / 100;
-  const int low = value % 100;
-  if (high >= 10) {
-    putPair(high);
-  } else if (high > 0) {
-    *out++ = static_cast<char>('0' + high);
+  if (value < 1000) {
+    *out = static_cast<char>('0' + value / 100);
+    std::memcpy(out + 1, &digitPairs[2 * (value % 100)], 2);
+    return out + 3;
   }
-  if (high > 0 || low >= 10) {
-    putPair(low);
-  } else {
-    *out++ = static_cast<char>('0' + low);
-  }
-  return out;
+  std::memcpy(out, &digitPairs[2 * (value / 100)], 2);
+  std::memcpy(out + 2, &digitPairs[2 * (value % 100)], 2);
+  return out + 4;
 }
 
-// How much of a listing is formatted before it is handed to the stream.
+// Writes value, 0 or more, in decimal at out; returns the end of the digits.
+// Numbers below 10^8, all but the largest there can be in a listing, are
+// written from the table of digit pairs, four digits at a time; the rest by
+// std::to_chars.
+inline char* appendDecimal(char* out, int value) {
+  if (value < 10'000) {
+    return appendUpToFourDigits(out, value);
+  }
+  if (value >= 100'000'000) {
+    return std::to_chars(out, out + std::numeric_limits<int>::digits10 + 1, value).ptr;
+  }
+  out = appendUpToFourDigits(out, value / 10'000);
+  const int low = value % 10'000;
+  std::memcpy(out, &digitPairs[2 * (low / 100)], 2);
+  std::memcpy(out + 2, &digitPairs[2 * (low % 100)], 2);
+  return out + 4;
+}
+
+// How much of a listing is formatted before it is handed on.
 constexpr std::size_t listingBufferBytes = std::size_t{1} << 16;
+
+// std::cout's stream buffer as the program starts: the one that writes to
+// standard output, in step with stdio. (Each file that includes this one
+// has its copy, made after <iostream> has made std::cout.)
+const std::streambuf* const standardOutputBuffer = std::cout.rdbuf();
 
 // One line of "id:value, " entries after a heading. A listing can run to
 // 10^8 entries, and a scripted dialogue is mostly listings, so the entries
-// are formatted by hand into a buffer that is handed to the stream whenever
-// the next entry might not fit: the cost stays close to that of the bytes
-// themselves, and the memory bounded. The buffer is allocated once, on the
-// heap: a small `ulimit -s` has no room for it on the stack.
+// are formatted by hand into a buffer that is handed on whenever the next
+// entry might not fit, and the line end goes into the same buffer: the cost
+// stays close to that of the bytes themselves, and the memory bounded. The
+// buffer is allocated once, on the heap: a small `ulimit -s` has no room for
+// it on the stack.
+//
+// While std::cout writes to standard output through its own buffer, the
+// listing goes past it, straight to write(2), one call for each buffer
+// full, and so one call for a whole line of up to 64 KiB: stdio's buffer of
+// 4 KiB would split a long line into three calls. Once something else
+// stands in for std::cout's buffer (a test's, or a fuzz target's), the
+// listing goes to that.
 class ListingLine {
  public:
   explicit ListingLine(std::string_view heading)
       : start_(buffer()),
-        lastFit_(start_ + listingBufferBytes - longestEntry),
+        lastFit_(start_ + listingBufferBytes - longestEntry - 1),
         out_(start_ + heading.copy(start_, heading.size())) {}
 
   // Appends "id:value, ".
@@ -127,9 +159,12 @@ class ListingLine {
     *out_++ = ' ';
   }
 
-  // Writes what is left and the line end.
+  // Writes what is left and the line end, the bytes of std::endl, and
+  // flushes std::cout as std::endl does.
   void end() {
-    std::cout << std::string_view(start_, static_cast<std::size_t>(out_ - start_)) << std::endl;
+    *out_++ = '\n';
+    handOver(start_, out_);
+    std::cout.flush();
   }
 
   // Allocates the buffer now, if it is not yet, for a caller that would
@@ -147,7 +182,25 @@ class ListingLine {
   // is given the pointers, not the object, so that the object's own
   // address never escapes and its cursor can stay in a register.
   [[gnu::noinline]] static char* handOver(char* start, const char* out) {
-    std::cout << std::string_view(start, static_cast<std::size_t>(out - start));
+    std::string_view bytes(start, static_cast<std::size_t>(out - start));
+    if (std::cout.rdbuf() != standardOutputBuffer) {
+      std::cout << bytes;
+      return start;
+    }
+    // What std::cout holds goes first. A write that fails marks std::cout
+    // as one that failed, as its own would, and nothing more is written.
+    if (!std::cout.flush()) {
+      return start;
+    }
+    while (!bytes.empty()) {
+      const ssize_t written = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
+      if (written > 0) {
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+      } else if (written == 0 || errno != EINTR) {
+        std::cout.setstate(std::ios::badbit);
+        break;
+      }
+    }
     return start;
   }
 
@@ -240,12 +293,12 @@ class UnionFind {
   // (on a tie, a's root stays); returns the root of the merged group.
   int unify(int a, int b) {
     // The two lookups do not depend on each other. On a structure too large
-    // for the cache, asking early for b's link, and then for the size of a's
-    // root, lets their memory reads overlap the walk from a instead of
-    // waiting behind it.
+    // for the cache, asking early for b's link lets its memory read overlap
+    // the walk from a instead of waiting behind it. (Asking early for the
+    // size of a's root as well, before the walk from b, cost more than it
+    // saved at 10^7 nodes.)
     __builtin_prefetch(&parents[b]);
     const int rootA = getGroup(a);
-    __builtin_prefetch(&groupSize[rootA]);
     const int rootB = getGroup(b);
     int result = rootA;
     if (rootA == rootB) {
@@ -297,6 +350,34 @@ class UnionFind {
       }
     }
     line.end();
+  }
+
+  // countGroups and then, if it found two roots or more, printGroups, in
+  // one scan of the nodes: the dialogue begins every turn with both. Counts
+  // the roots from the parent links and adds N to compareCount as
+  // countGroups does, and writes the line printGroups writes; returns the
+  // number of roots.
+  int countAndPrintGroups() {
+    ListingLine line("printGroups(id:size): ");
+    // Locals, which the bytes written cannot change as far as the compiler
+    // knows, where the fields would be read again after every entry.
+    const int n = N;
+    const int* const parent = parents.get();
+    const int* const size = groupSize.get();
+    int roots = 0;
+    for (int x = 0; x < n; ++x) {
+      if (parent[x] == x) {
+        ++roots;
+        line.add(x, size[x]);
+      }
+    }
+    compareCount = static_cast<int>(static_cast<unsigned>(compareCount) + static_cast<unsigned>(N));
+    // The buffer fills only after two entries or more, so a line dropped
+    // here has not been handed on in part.
+    if (roots >= 2) {
+      line.end();
+    }
+    return roots;
   }
 };
 
@@ -390,8 +471,7 @@ int main() {
       return cannotWrite();
     }
     int groups = 0;
-    while ((groups = myUF.countGroups()) >= 2) {
-      myUF.printGroups();
+    while ((groups = myUF.countAndPrintGroups()) >= 2) {
       if (outputLost()) {
         return cannotWrite();
       }

@@ -1,28 +1,37 @@
 #!/usr/bin/env bash
-# Times union-find against the minimal writer on the same scripted dialogue:
-# a random spanning merge order over N nodes, output to /dev/null. Prints
-# the median CPU time (user + system) of each, the ratio of the two medians,
-# and the median of the ratios of each round, which a change in the
-# machine's load between rounds moves less.
+# Times union-find against the dialogue's floor (dialogue-floor, in C) and
+# against the minimal writer on the same scripted dialogue: a random
+# spanning merge order over N nodes, output to /dev/null. Prints the median
+# CPU time (user + system) of each, and each ratio of two as the median of
+# the ratios of each round, which a change in the machine's load between
+# rounds moves less than it moves the times.
 #
 # Usage: bench/dialogue-bench.sh [BUILD_DIR] [N] [ROUNDS]
 #   BUILD_DIR must be configured with -DUNION_FIND_BENCHMARKS=ON and built.
+#   To pin the programs to two cores: taskset -c 2,3 bench/dialogue-bench.sh ...
 set -euo pipefail
 
 build=${1:-build}
 nodes=${2:-3000}
 rounds=${3:-11}
 runs_per_round=5
+names=(union-find dialogue-floor minimal-writer)
+programs=("$build/union-find" "$build/bench/dialogue-floor" "$build/bench/minimal-writer")
 
-script=$(mktemp)
-trap 'rm -f "$script"' EXIT
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+script=$scratch/script
 "$build/bench/spanning-order" "$nodes" 1 >"$script"
 
-# The comparison means something only if both write the very same bytes.
-if ! cmp -s <("$build/union-find" <"$script") <("$build/bench/minimal-writer" <"$script"); then
-  echo "dialogue-bench: union-find and minimal-writer disagree on the output" >&2
-  exit 1
-fi
+# A ratio means something only if both write the very same bytes.
+"${programs[0]}" <"$script" >"$scratch/expected"
+for ((p = 1; p < ${#programs[@]}; ++p)); do
+  if ! "${programs[p]}" <"$script" | cmp -s "$scratch/expected" -; then
+    echo "dialogue-bench: ${names[p]} does not write what union-find writes" >&2
+    exit 1
+  fi
+done
+rm "$scratch/expected"
 
 # CPU seconds of one round: runs_per_round runs of the given program.
 TIMEFORMAT='%3U %3S'
@@ -32,27 +41,34 @@ cpu_of_round() {
   awk '{ printf "%.3f\n", $1 + $2 }' <<<"$times"
 }
 
-median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
-program_times=()
-writer_times=()
-# Alternate the two so that a change in the machine's load falls on both.
+# times[p * rounds + r]: program p's CPU seconds in round r. The programs
+# take turns, so that a change in the machine's load falls on all of them.
+times=()
 for ((r = 0; r < rounds; ++r)); do
-  program_times+=("$(cpu_of_round "$build/union-find")")
-  writer_times+=("$(cpu_of_round "$build/bench/minimal-writer")")
+  for ((p = 0; p < ${#programs[@]}; ++p)); do
+    times[p * rounds + r]=$(cpu_of_round "${programs[p]}")
+  done
 done
-program=$(printf '%s\n' "${program_times[@]}" | median)
-writer=$(printf '%s\n' "${writer_times[@]}" | median)
-round_ratios=()
-for ((r = 0; r < rounds; ++r)); do
-  round_ratios+=("$(awk -v p="${program_times[r]}" -v w="${writer_times[r]}" 'BEGIN { print p / w }')")
+
+# The median over the rounds of program a's time divided by program b's.
+ratio() {
+  local a=$1 b=$2
+  for ((r = 0; r < rounds; ++r)); do
+    awk -v x="${times[a * rounds + r]}" -v y="${times[b * rounds + r]}" 'BEGIN { print x / y }'
+  done | median
+}
+
+echo "dialogue over $nodes nodes, $rounds rounds of $runs_per_round runs each, medians"
+for ((p = 0; p < ${#programs[@]}; ++p)); do
+  cpu=$(for ((r = 0; r < rounds; ++r)); do echo "${times[p * rounds + r]}"; done | median)
+  awk -v name="${names[p]}" -v t="$cpu" -v k="$runs_per_round" \
+    'BEGIN { printf "  %-32s %7.1f ms CPU a run\n", name, 1000 * t / k }'
 done
-round_ratio=$(printf '%s\n' "${round_ratios[@]}" | median)
-awk -v p="$program" -v w="$writer" -v q="$round_ratio" -v n="$nodes" -v k="$runs_per_round" \
-  -v r="$rounds" 'BEGIN {
-  printf "dialogue over %d nodes, median of %d rounds of %d runs\n", n, r, k
-  printf "  union-find      %7.1f ms CPU a run\n", 1000 * p / k
-  printf "  minimal-writer  %7.1f ms CPU a run\n", 1000 * w / k
-  printf "  ratio           %7.2f\n", p / w
-  printf "  round by round  %7.2f (median of the rounds\047 ratios)\n", q
-}'
+# Above 1 the first is the slower.
+for pair in "0 1" "0 2" "2 1"; do
+  read -r a b <<<"$pair"
+  awk -v label="${names[a]} / ${names[b]}" -v q="$(ratio "$a" "$b")" \
+    'BEGIN { printf "  %-32s %7.2f\n", label, q }'
+done

@@ -1,10 +1,13 @@
-// The yardstick for the dialogue benchmark: writes the same bytes as
+// A yardstick for the dialogue benchmark: writes the same bytes as
 // union-find does for a well-formed scripted dialogue (a count, then pairs
-// in range, ending in one group), with the same write calls (one at each
-// line end and one before each read of input), as cheaply as we know how:
-// one scan of the nodes a pass, digits copied two at a time from a table
-// straight into one buffer sized for the longest line (so no entry checks
-// for room), and the buffer handed to write(2) directly.
+// in range, ending in one group), with one write call at each line end and
+// one before each read of input (three a turn), cheaply: one scan of the
+// nodes a pass, digits copied two at a time from a table straight into one
+// buffer sized for the longest line (so no entry checks for room), and the
+// buffer handed to write(2) directly. union-find makes the same calls
+// while its lines fit its 64 KiB listing buffer, and one more for each
+// further 64 KiB of a longer one. dialogue_floor.c, the tighter floor,
+// writes only when its buffer is full.
 //
 // It trusts its input and checks nothing: it exists to show what the
 // output alone costs.

@@ -1,7 +1,10 @@
 // The structure against Boost's disjoint sets on the same work: 2N random
-// merges, then 2N random lookups, on N nodes. Boost's
-// disjoint_sets_with_storage merges by rank and compresses full paths, the
-// textbook rival of merging by size.
+// merges, then 2N random lookups, on N nodes. Boost merges by rank and
+// compresses full paths, the textbook rival of merging by size. It is run
+// twice: as disjoint_sets_with_storage, which keeps two vectors of
+// std::size_t (16 bytes a node), and as disjoint_sets over two int arrays,
+// the class's own footprint (8 bytes a node), where the two are bound by
+// the same memory traffic.
 //
 // Build with -DUNION_FIND_BENCHMARKS=ON; run build/bench/structure-bench. It
 // ends with the ratio of the two median times at each size.
@@ -14,6 +17,7 @@
 #include <cstdio>
 #include <iostream>
 #include <map>
+#include <memory>
 #include <random>
 #include <sstream>
 #include <string>
@@ -70,6 +74,35 @@ void BM_UnionFind(benchmark::State& state) {
       roots += uf.getGroup(x);
     }
     benchmark::DoNotOptimize(roots);
+    // The counters are part of the work: read, they cannot be left out.
+    benchmark::DoNotOptimize(uf.getParentCount);
+    benchmark::DoNotOptimize(uf.groupCount);
+  }
+  state.SetItemsProcessed(state.iterations() * 4 * n);
+}
+
+// Boost on two int arrays, ranks and parents, as the class keeps sizes
+// and parents.
+void BM_BoostOnIntArrays(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  const Workload& work = workload(n);
+  const auto rank = std::make_unique<int[]>(static_cast<std::size_t>(n));
+  const auto parent = std::make_unique<int[]>(static_cast<std::size_t>(n));
+  for (auto _ : state) {
+    state.PauseTiming();
+    boost::disjoint_sets<int*, int*> sets(rank.get(), parent.get());
+    for (int x = 0; x < n; ++x) {
+      sets.make_set(x);
+    }
+    state.ResumeTiming();
+    for (std::size_t i = 0; i < work.pairs.size(); i += 2) {
+      sets.union_set(work.pairs[i], work.pairs[i + 1]);
+    }
+    long roots = 0;
+    for (const int x : work.lookups) {
+      roots += sets.find_set(x);
+    }
+    benchmark::DoNotOptimize(roots);
   }
   state.SetItemsProcessed(state.iterations() * 4 * n);
 }
@@ -93,18 +126,25 @@ void BM_BoostDisjointSets(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 4 * n);
 }
 
-// Shows Google Benchmark's usual table, then the ratio of the two
-// contenders' median times at each size, so that a reader need not divide.
+// Shows Google Benchmark's usual table, then the ratio of the class's
+// median time to each Boost's at each size, so that a reader need not
+// divide. Above 1 the class is the slower.
 class RatioReporter : public MedianReporter {
  public:
   void Finalize() override {
     MedianReporter::Finalize();
+    const struct {
+      const char* benchmark;
+      const char* label;
+    } rivals[] = {{"BM_BoostDisjointSets", "Boost"}, {"BM_BoostOnIntArrays", "Boost-on-int"}};
     for (const std::string& nodes : arguments()) {
       const auto ours = median(nodes, "BM_UnionFind");
-      const auto boost = median(nodes, "BM_BoostDisjointSets");
-      if (ours && boost) {
-        std::printf("median time ratio union-find/Boost at N = %s: %.2f\n", nodes.c_str(),
-                    *ours / *boost);
+      for (const auto& rival : rivals) {
+        const auto theirs = median(nodes, rival.benchmark);
+        if (ours && theirs) {
+          std::printf("median time ratio union-find/%s at N = %s: %.2f\n", rival.label,
+                      nodes.c_str(), *ours / *theirs);
+        }
       }
     }
   }
@@ -114,6 +154,7 @@ class RatioReporter : public MedianReporter {
 
 BENCHMARK(BM_UnionFind)->Arg(1'000'000)->Arg(10'000'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BoostDisjointSets)->Arg(1'000'000)->Arg(10'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BoostOnIntArrays)->Arg(1'000'000)->Arg(10'000'000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   RatioReporter reporter;

@@ -335,38 +335,41 @@ TEST(AppendDecimalTest, WritesEveryLengthOfNumber) {
   }
 }
 
+// Structures of several shapes, made from n fresh nodes by merges.
+struct MergeShape {
+  const char* name;
+  void (*merge)(UnionFind&, int n);
+};
+constexpr MergeShape mergeShapes[] = {
+    {"no merges", [](UnionFind&, int) {}},
+    {"neighbours in pairs",
+     [](UnionFind& uf, int n) {
+       for (int i = 0; i + 1 < n; i += 2) uf.unify(i, i + 1);
+     }},
+    {"all under node 0",
+     [](UnionFind& uf, int n) {
+       for (int i = 1; i < n; ++i) uf.unify(0, i);
+     }},
+    {"all under the last node",
+     [](UnionFind& uf, int n) {
+       for (int i = 0; i + 1 < n; ++i) uf.unify(n - 1, i);
+     }},
+    {"each under its place in the first block",
+     [](UnionFind& uf, int n) {
+       for (int i = 8; i < n; ++i) uf.unify(i % 8, i);
+     }},
+    {"every third joins the one before",
+     [](UnionFind& uf, int n) {
+       for (int i = 3; i < n; i += 3) uf.unify(i, i - 1);
+     }},
+};
+
 // countGroups scans blocks of eight nodes and then a tail: every count from
 // none to four blocks and a tail of one, fresh and after merges of several
 // shapes, must find exactly the roots there are.
 TEST_F(UnionFindTest, CountsTheRootsOfEveryLengthAcrossBlocksOfEight) {
-  const struct {
-    const char* name;
-    void (*merge)(UnionFind&, int n);
-  } shapes[] = {
-      {"no merges", [](UnionFind&, int) {}},
-      {"neighbours in pairs",
-       [](UnionFind& uf, int n) {
-         for (int i = 0; i + 1 < n; i += 2) uf.unify(i, i + 1);
-       }},
-      {"all under node 0",
-       [](UnionFind& uf, int n) {
-         for (int i = 1; i < n; ++i) uf.unify(0, i);
-       }},
-      {"all under the last node",
-       [](UnionFind& uf, int n) {
-         for (int i = 0; i + 1 < n; ++i) uf.unify(n - 1, i);
-       }},
-      {"each under its place in the first block",
-       [](UnionFind& uf, int n) {
-         for (int i = 8; i < n; ++i) uf.unify(i % 8, i);
-       }},
-      {"every third joins the one before",
-       [](UnionFind& uf, int n) {
-         for (int i = 3; i < n; i += 3) uf.unify(i, i - 1);
-       }},
-  };
   for (int n = 0; n <= 33; ++n) {
-    for (const auto& shape : shapes) {
+    for (const auto& shape : mergeShapes) {
       UnionFind uf(n, false);
       shape.merge(uf, n);
       int roots = 0;
@@ -377,6 +380,36 @@ TEST_F(UnionFindTest, CountsTheRootsOfEveryLengthAcrossBlocksOfEight) {
       EXPECT_EQ(uf.countGroups(), roots) << n << " nodes, " << shape.name;
       EXPECT_EQ(uf.groupCount, roots) << n << " nodes, " << shape.name;
       EXPECT_EQ(uf.compareCount, counted + n) << n << " nodes, " << shape.name;
+    }
+  }
+}
+
+// The dialogue's turn in one scan: the same count, the same compareCount
+// (wrapping, from near its top), and the same line as countGroups followed
+// by printGroups when it found two roots or more, and nothing when it found
+// fewer. The largest structures list more than the buffer holds.
+TEST_F(UnionFindTest, CountAndPrintGroupsDoesWhatCountGroupsThenPrintGroupsDo) {
+  std::vector<int> sizes;
+  for (int n = 0; n <= 33; ++n) {
+    sizes.push_back(n);
+  }
+  sizes.push_back(20'000);
+  for (const int n : sizes) {
+    for (const auto& shape : mergeShapes) {
+      UnionFind apart(n, false);
+      UnionFind together(n, false);
+      shape.merge(apart, n);
+      shape.merge(together, n);
+      apart.compareCount = together.compareCount = INT_MAX - 5;
+      output.take();
+      const int counted = apart.countGroups();
+      if (counted >= 2) {
+        apart.printGroups();
+      }
+      const std::string expected = output.take();
+      EXPECT_EQ(together.countAndPrintGroups(), counted) << n << " nodes, " << shape.name;
+      EXPECT_TRUE(sameText(expected, output.take())) << n << " nodes, " << shape.name;
+      EXPECT_EQ(together.compareCount, apart.compareCount) << n << " nodes, " << shape.name;
     }
   }
 }
