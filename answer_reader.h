@@ -85,9 +85,7 @@ class InputBuffer : public std::streambuf {
   InputBuffer& operator=(const InputBuffer&) = delete;
 
   // What the last read handed over and has not been taken yet.
-  std::string_view unread() const {
-    return {gptr(), static_cast<std::size_t>(egptr() - gptr())};
-  }
+  std::string_view unread() const { return {gptr(), static_cast<std::size_t>(egptr() - gptr())}; }
   // What the last read handed over, all of it; empty once the input ended.
   std::string_view lastRead() const {
     return {eback(), static_cast<std::size_t>(egptr() - eback())};
@@ -220,8 +218,8 @@ class DigitScan {
       return {negative_ ? LLONG_MIN : LLONG_MAX, ScannedNumber::outOfRange, length_};
     }
     // The magnitude of LLONG_MIN is no long long: negate in unsigned terms.
-    const long long value = negative_ ? static_cast<long long>(0 - magnitude_)
-                                      : static_cast<long long>(magnitude_);
+    const long long value =
+        negative_ ? static_cast<long long>(0 - magnitude_) : static_cast<long long>(magnitude_);
     return {value, ScannedNumber::number, length_};
   }
 
@@ -526,7 +524,7 @@ class AnswerReader {
     return std::cin.eof() ? Read::ended : Read::invalid;
   }
 
-  InputBuffer input_;        // standard input, read by read(2)
-  std::streambuf* saved_;    // what std::cin read through before
+  InputBuffer input_;         // standard input, read by read(2)
+  std::streambuf* saved_;     // what std::cin read through before
   TypedInput typed_{input_};  // what a terminal needs beyond the reads themselves
 };

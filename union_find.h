@@ -8,6 +8,8 @@
 // main.cpp's `int main() {` becomes a declaration that nothing defines, then
 // the dialogue as an inline function: several translation units of one
 // program may include this header, and the dialogue is defined once.
-#define main union_find_main_declared(); inline int union_find_main
+#define main                  \
+  union_find_main_declared(); \
+  inline int union_find_main
 #include "main.cpp"
 #undef main

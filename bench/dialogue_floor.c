@@ -21,8 +21,8 @@
 enum { kFlushAt = 1 << 20, kLongestEntry = 2 * 10 + 3, kLongestTurn = 256 };
 
 static char* buffer;
-static char* out;          /* where the next byte goes */
-static char* flushBefore;  /* a turn that starts past here might not fit */
+static char* out;         /* where the next byte goes */
+static char* flushBefore; /* a turn that starts past here might not fit */
 
 /* Hands everything formatted so far to standard output. */
 static void flush(void) {
@@ -149,9 +149,8 @@ int main(void) {
   out = putDecimal(out, (unsigned)n);
   PUT(" nodes \n");
   char prompt[80];
-  const int promptLength =
-      snprintf(prompt, sizeof prompt, "What nodes two would you like to unify (between 0 & %d) ? ",
-               n - 1);
+  const int promptLength = snprintf(
+      prompt, sizeof prompt, "What nodes two would you like to unify (between 0 & %d) ? ", n - 1);
   for (;;) {
     if (out > flushBefore) {
       flush();

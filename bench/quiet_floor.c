@@ -213,8 +213,7 @@ int main(void) {
     printf(", links per find: %.2f", (double)links / (double)finds);
   }
   printf("\nredundant pairs: %llu (already in one group)\n", (unsigned long long)redundant);
-  printf("getParentCount = %d (links followed by getGroup, the lookup)\n",
-         (int)(uint32_t)links);
+  printf("getParentCount = %d (links followed by getGroup, the lookup)\n", (int)(uint32_t)links);
   printf("compareCount = 0 (nodes examined by countGroups, union-find's listing scan)\n");
   return 0;
 }

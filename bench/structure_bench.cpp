@@ -24,7 +24,6 @@
 #include <vector>
 
 #include "side_by_side.h"
-
 #include "union_find.h"
 
 namespace {

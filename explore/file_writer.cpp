@@ -27,9 +27,7 @@ bool isFileOf(int fd, const std::string& path, bool regularOnly) {
 
 bool isStandardInput(const std::string& path) { return isFileOf(STDIN_FILENO, path, false); }
 
-bool isStandardOutputFile(const std::string& path) {
-  return isFileOf(STDOUT_FILENO, path, true);
-}
+bool isStandardOutputFile(const std::string& path) { return isFileOf(STDOUT_FILENO, path, true); }
 
 FileWriter::~FileWriter() {
   if (fd_ >= 0) {

@@ -63,9 +63,7 @@ class Word {
 };
 
 // What separates the words of a line; a line end is no blank.
-inline bool isBlank(int c) {
-  return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
-}
+inline bool isBlank(int c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
 
 // Splits the input into blank-separated words and notices where lines end,
 // reading straight from the stream buffer: a data set can be millions of
@@ -114,11 +112,11 @@ class Reader {
 
   std::streambuf* buffer_;
   bool terminal_;
-  InputBuffer* ours_;     // buffer_, if it is ours, which tells of read errors
-  int last_ = '\n';       // at a terminal, the last byte taken
-  long handedOver_ = 0;   // see handedOver()
-  bool lastCut_ = false;  // see lastCut()
-  bool mayBeCut_ = false;  // see takeMayBeCut()
+  InputBuffer* ours_;                // buffer_, if it is ours, which tells of read errors
+  int last_ = '\n';                  // at a terminal, the last byte taken
+  long handedOver_ = 0;              // see handedOver()
+  bool lastCut_ = false;             // see lastCut()
+  bool mayBeCut_ = false;            // see takeMayBeCut()
   std::uint64_t lineBytes_ = 0;      // bytes taken of the current line
   std::uint64_t lastLineBytes_ = 0;  // see lastLineBytes()
   bool ended_ = false;

@@ -1,6 +1,7 @@
 // libFuzzer target: the whole dialogue, in-process, with the fuzzer's bytes
-// as standard input, read through the dialogue's own buffer from descriptor 0. Each run must end with status 0 or 1, and every merge
-// the dialogue announces must name nodes in range; sanitizers catch the rest.
+// as standard input, read through the dialogue's own buffer from descriptor
+// 0. Each run must end with status 0 or 1, and every merge the dialogue
+// announces must name nodes in range; sanitizers catch the rest.
 //
 // The memory check reads the prepared tree in fuzz/root rather than /proc,
 // which would halve the rate of runs: a v2 cgroup whose 1 MiB + 8,015 bytes

@@ -40,7 +40,9 @@ Done - all groups have nodes are part of the same group
 
     // A byte-order mark, as some editors save a file, is skipped; a start of
     // one is no number.
-    {"ByteOrderMarkFirst", "\xEF\xBB\xBF" "3\n0 1\n1 2\n",
+    {"ByteOrderMarkFirst",
+     "\xEF\xBB\xBF"
+     "3\n0 1\n1 2\n",
      R"(Union Find
 How many nodes would you like? UnionFind constructor: Creating 3 nodes 
 printGroups(id:size): 0:1, 1:1, 2:1, 
@@ -54,14 +56,21 @@ Done - all groups have nodes are part of the same group
     {"ByteOrderMarkAlone", "\xEF\xBB\xBF", "Union Find\nHow many nodes would you like? ",
      "union-find: input ended before the node count\n", 1},
 
-    {"ByteOrderMarkCutShort", "\xEF\xBB" "3\n", "Union Find\nHow many nodes would you like? ",
-     "union-find: expected a node count between 0 and 2147483647\n", 1},
-
-    {"ByteOrderMarkTwice", "\xEF\xBB\xBF\xEF\xBB\xBF" "3\n",
+    {"ByteOrderMarkCutShort",
+     "\xEF\xBB"
+     "3\n",
      "Union Find\nHow many nodes would you like? ",
      "union-find: expected a node count between 0 and 2147483647\n", 1},
 
-    {"ByteOrderMarkAfterTheCount", "2\n\xEF\xBB\xBF" "0 1\n0 1\n",
+    {"ByteOrderMarkTwice",
+     "\xEF\xBB\xBF\xEF\xBB\xBF"
+     "3\n",
+     "Union Find\nHow many nodes would you like? ",
+     "union-find: expected a node count between 0 and 2147483647\n", 1},
+
+    {"ByteOrderMarkAfterTheCount",
+     "2\n\xEF\xBB\xBF"
+     "0 1\n0 1\n",
      R"(Union Find
 How many nodes would you like? UnionFind constructor: Creating 2 nodes 
 printGroups(id:size): 0:1, 1:1, 

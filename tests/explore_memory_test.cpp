@@ -218,8 +218,8 @@ TEST_F(ExploreMemoryTest, ALineLongerThanMemoryCanHoldIsRejectedWhole) {
   const std::string line = repeated("0 1 ", 1'500'000);
   const Result result = run(line + "\n1 2\n", options);
   EXPECT_EQ(result.status, 2);
-  const std::string start = "union-find-explore: cannot hold a line of " +
-                            std::to_string(line.size()) + " bytes (";
+  const std::string start =
+      "union-find-explore: cannot hold a line of " + std::to_string(line.size()) + " bytes (";
   ASSERT_TRUE(result.err.starts_with(start)) << result.err;
   const long long needed = numberAfter(result.err, start);
   const long long available = numberAfter(result.err, " bytes needed, ");

@@ -737,7 +737,9 @@ compareCount = 0 (nodes examined by countGroups, union-find's listing scan)
     // count or before the first pair; anywhere else it is no number.
     {"AByteOrderMarkThatStartsTheInputIsSkipped",
      {"--quiet"},
-     "\xEF\xBB\xBF" "3\n0 1\n\xEF\xBB\xBF" "1 2\n",
+     "\xEF\xBB\xBF"
+     "3\n0 1\n\xEF\xBB\xBF"
+     "1 2\n",
      R"--(summary: 2 groups of 3 nodes
 group of root 0, size 2: 0 1
 group of root 2, size 1: 2
@@ -747,12 +749,14 @@ redundant pairs: 0 (already in one group)
 getParentCount = 0 (links followed by getGroup, the lookup)
 compareCount = 0 (nodes examined by countGroups, union-find's listing scan)
 )--",
-     "union-find-explore: unknown command '\xEF\xBB\xBF" "1' (type help for the commands)\n",
+     "union-find-explore: unknown command '\xEF\xBB\xBF"
+     "1' (type help for the commands)\n",
      2},
 
     {"AByteOrderMarkBeforeTheFirstPairIsSkipped",
      {"--quiet", "2"},
-     "\xEF\xBB\xBF" "0 1\n",
+     "\xEF\xBB\xBF"
+     "0 1\n",
      R"--(summary: 1 group of 2 nodes
 group of root 0, size 2: 0 1
 tallest tree: root 0, height 1

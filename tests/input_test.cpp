@@ -293,7 +293,8 @@ TEST(InputMemoryTest, AHundredMegabyteWordCostsTheExplorerNoMoreThanAShortOne) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const std::string shortPath = scratchFile("short", c.prefix + std::string(20, c.filler) + c.suffix);
+    const std::string shortPath =
+        scratchFile("short", c.prefix + std::string(20, c.filler) + c.suffix);
     const std::string longPath =
         scratchFile("long", c.prefix + std::string(100'000'000, c.filler) + c.suffix);
     const Peak shortWord = runOn(shortPath, {UNION_FIND_EXPLORER, "--quiet"});

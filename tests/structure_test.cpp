@@ -13,9 +13,8 @@
 #include <utility>
 #include <vector>
 
-#include "union_find.h"
-
 #include "captured_output.h"
+#include "union_find.h"
 
 namespace {
 

@@ -522,7 +522,8 @@ TEST(TerminalTest, ALineTheTerminalMayHaveCutIsRefusedWhole) {
   const std::string refused =
       "union-find: a line of 4095 bytes or more may have been cut by the terminal; give long "
       "input from a file or a pipe\n" +
-      listing + prompt + "\nunion-find: input ended before all nodes were joined (13 groups "
+      listing + prompt +
+      "\nunion-find: input ended before all nodes were joined (13 groups "
       "remain)\n";
   const std::string accepted =
       "Unifying 0 with 1...\n"
@@ -549,7 +550,8 @@ TEST(TerminalTest, ALineTheTerminalMayHaveCutIsRefusedWhole) {
       GTEST_SKIP() << *why;
     }
     const std::string keys = c.typed + (c.enter ? "\n" : std::string(kCtrlD));
-    for (const std::string_view typed : {std::string_view("13\n"), std::string_view(keys), kCtrlD}) {
+    for (const std::string_view typed :
+         {std::string_view("13\n"), std::string_view(keys), kCtrlD}) {
       ASSERT_TRUE(terminal.waitUntilReading());
       terminal.type(typed);
     }
