@@ -880,7 +880,7 @@
     note.textContent = '';
     try {
       history.replaceState(null, '', query);
-    } catch (error) {
+    } catch {
       // A page opened from file:// may not be allowed to change its address;
       // the link still carries the state.
     }

@@ -10,7 +10,7 @@ const path = require('path');
 function puppeteer() {
   try {
     return require('puppeteer-core');
-  } catch (error) {
+  } catch {
     return null;
   }
 }
