@@ -24,7 +24,6 @@
 
 #include <unistd.h>
 
-#include <cerrno>
 #include <charconv>
 #include <climits>
 #include <cstddef>
@@ -43,6 +42,7 @@
 #include "answer_reader.h"
 #include "memory_limits.h"
 #include "message_line.h"
+#include "write_all.h"
 
 #ifndef UNION_FIND_TRACE
 #define UNION_FIND_TRACE 0
@@ -192,14 +192,8 @@ class ListingLine {
     if (!std::cout.flush()) {
       return start;
     }
-    while (!bytes.empty()) {
-      const ssize_t written = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
-      if (written > 0) {
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-      } else if (written == 0 || errno != EINTR) {
-        std::cout.setstate(std::ios::badbit);
-        break;
-      }
+    if (!writeAll(STDOUT_FILENO, bytes)) {
+      std::cout.setstate(std::ios::badbit);
     }
     return start;
   }

@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <utility>
 
+#include "write_all.h"
+
 namespace union_find_explore {
 
 namespace {
@@ -67,19 +69,8 @@ bool FileWriter::finish() {
 }
 
 bool FileWriter::flush() {
-  std::size_t done = 0;
-  while (done < pending_.size()) {
-    const ssize_t n = ::write(fd_, pending_.data() + done, pending_.size() - done);
-    if (n < 0 && errno == EINTR) {
-      continue;
-    }
-    if (n <= 0) {
-      if (n == 0) {
-        errno = EIO;
-      }
-      return false;
-    }
-    done += static_cast<std::size_t>(n);
+  if (!writeAll(fd_, pending_)) {
+    return false;
   }
   pending_.clear();
   return true;

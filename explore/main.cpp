@@ -6,7 +6,6 @@
 
 #include <unistd.h>
 
-#include <cerrno>
 #include <charconv>
 #include <cstdlib>
 #include <iostream>
@@ -18,6 +17,7 @@
 #include "answer_reader.h"
 #include "explorer.h"
 #include "options.h"
+#include "write_all.h"
 
 namespace {
 
@@ -41,20 +41,10 @@ class OutputBuffer : public std::streambuf {
   }
 
   int sync() override {
-    const char* start = pbase();
-    while (start < pptr()) {
-      const ssize_t n = ::write(STDOUT_FILENO, start, static_cast<std::size_t>(pptr() - start));
-      if (n < 0 && errno == EINTR) {
-        continue;
-      }
-      if (n <= 0) {
-        setp(buffer_, buffer_ + sizeof buffer_);
-        return -1;
-      }
-      start += n;
-    }
+    const bool written =
+        writeAll(STDOUT_FILENO, {pbase(), static_cast<std::size_t>(pptr() - pbase())});
     setp(buffer_, buffer_ + sizeof buffer_);
-    return 0;
+    return written ? 0 : -1;
   }
 
  private:
