@@ -97,10 +97,15 @@ class InputBuffer : public std::streambuf {
   int error() const { return error_; }
 
   // Whether the last read came from a terminal and handed over a line that
-  // the terminal may have cut (see terminalLineMayBeCut).
-  bool lastReadMayBeCut() const { return mayBeCut_; }
-  // Drops what the last read handed over and has not been taken yet.
-  void dropLastRead() { setg(eback(), egptr(), egptr()); }
+  // the terminal may have cut (see terminalLineMayBeCut); if so, drops what
+  // is left of it. True once for each such line.
+  bool dropCutLine() {
+    if (!std::exchange(mayBeCut_, false)) {
+      return false;
+    }
+    setg(eback(), egptr(), egptr());
+    return true;
+  }
 
  protected:
   int_type underflow() override {
@@ -157,7 +162,7 @@ class InputBuffer : public std::streambuf {
 
   bool terminal_ = false;  // standard input is a terminal
   bool first_ = true;      // nothing has been read yet
-  bool mayBeCut_ = false;  // see lastReadMayBeCut()
+  bool mayBeCut_ = false;  // see dropCutLine()
   bool ended_ = false;     // a read returned nothing: the input has ended
   int error_ = 0;          // errno of the read that failed, 0 while none has
 };
@@ -364,8 +369,7 @@ class TypedInput {
         tookLine();
         // A line the terminal may have cut is dropped whole: none of its
         // numbers can be trusted.
-        if (input_.lastReadMayBeCut()) {
-          input_.dropLastRead();
+        if (input_.dropCutLine()) {
           cut_ = true;
           return;
         }

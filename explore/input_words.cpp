@@ -84,8 +84,7 @@ int Reader::peek() {
     lastCut_ = ours_ != nullptr && !ours_->lastLineEnded();
     // A line the terminal may have cut is dropped whole, before any of its
     // words is read: its end is in no byte, as Ctrl-D's.
-    if (ours_ != nullptr && ours_->lastReadMayBeCut()) {
-      ours_->dropLastRead();
+    if (ours_ != nullptr && ours_->dropCutLine()) {
       mayBeCut_ = true;
       return kCut;
     }
