@@ -39,10 +39,10 @@
 #include <string>
 #include <vector>
 
-#include "explore/discarded_output.h"
-#include "explore/explorer.h"
+#include "../explore/session/explorer.h"
+#include "../platform/discarded_output.h"
+#include "../structure/union_find.h"
 #include "side_by_side.h"
-#include "union_find.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "memory_cgroup.h"
+#include "../tests/memory_cgroup.h"
 
 namespace {
 

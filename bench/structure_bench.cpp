@@ -23,8 +23,8 @@
 #include <string>
 #include <vector>
 
+#include "../structure/union_find.h"
 #include "side_by_side.h"
-#include "union_find.h"
 
 namespace {
 

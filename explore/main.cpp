@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "answer_reader.h"
-#include "explorer.h"
-#include "options.h"
-#include "write_all.h"
+#include "../input/answer_reader.h"
+#include "../platform/write_all.h"
+#include "session/explorer.h"
+#include "session/options.h"
 
 namespace {
 

@@ -25,7 +25,7 @@
 #include <string>
 #include <string_view>
 
-#include "union_find.h"
+#include "../dialogue.h"
 
 namespace {
 
@@ -119,7 +119,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::cout.clear();
   std::cerr.clear();
 
-  const int status = union_find_main();
+  const int status = runDialogue();
   // The last line of a dialogue cut short has no line end; check it too.
   std::cout << '\n';
 

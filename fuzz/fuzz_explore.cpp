@@ -39,7 +39,7 @@
 #include <system_error>
 #include <vector>
 
-#include "explore/explorer.h"
+#include "../explore/session/explorer.h"
 
 namespace {
 

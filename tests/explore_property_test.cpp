@@ -19,9 +19,9 @@
 #include <utility>
 #include <vector>
 
-#include "compare.h"
-#include "observed_forest.h"
-#include "views.h"
+#include "../explore/model/compare.h"
+#include "../explore/model/observed_forest.h"
+#include "../explore/views/views.h"
 
 namespace {
 

@@ -11,9 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "memory_limits.h"
-#include "observed_forest.h"
-#include "plain_pairs.h"
+#include "../explore/model/observed_forest.h"
+#include "../explore/model/plain_pairs.h"
+#include "../input/plain_pair_reader.h"
+#include "../platform/memory_limits.h"
 
 namespace union_find_explore {
 namespace {

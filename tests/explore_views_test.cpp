@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "observed_forest.h"
+#include "../explore/model/observed_forest.h"
+#include "../explore/views/views.h"
 #include "program.h"
-#include "views.h"
 
 namespace {
 

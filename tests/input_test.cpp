@@ -18,7 +18,7 @@
 #include <string_view>
 #include <vector>
 
-#include "answer_reader.h"
+#include "../input/answer_reader.h"
 #include "scratch_dir.h"
 
 extern char** environ;

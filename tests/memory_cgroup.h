@@ -26,7 +26,7 @@
 #include <system_error>
 #include <utility>
 
-#include "memory_limits.h"
+#include "../platform/memory_limits.h"
 
 namespace union_find_test {
 

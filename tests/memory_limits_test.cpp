@@ -2,7 +2,7 @@
 // small prepared tree of the kernel's files, copied from real machines, and
 // the figure it must give is worked out by hand.
 
-#include "memory_limits.h"
+#include "../platform/memory_limits.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -13,8 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "../structure/union_find.h"
 #include "captured_output.h"
-#include "union_find.h"
 
 namespace {
 

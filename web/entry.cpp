@@ -60,12 +60,12 @@
 #include <utility>
 #include <vector>
 
-#include "answer_reader.h"
-#include "compare.h"
-#include "explorer.h"
-#include "observed_forest.h"
-#include "options.h"
-#include "views.h"
+#include "../explore/model/compare.h"
+#include "../explore/model/observed_forest.h"
+#include "../explore/session/explorer.h"
+#include "../explore/session/options.h"
+#include "../explore/views/views.h"
+#include "../input/answer_reader.h"
 
 namespace {
 

@@ -7,10 +7,7 @@
 #pragma once
 
 #include <cstddef>
-#include <memory>
 #include <streambuf>
-
-#include "observed_forest.h"
 
 namespace union_find_explore {
 
@@ -20,16 +17,5 @@ namespace union_find_explore {
 // any other form. When the block is empty it is filled first, which may
 // throw as any read of buffer does.
 std::size_t readPlainPairs(std::streambuf& buffer, int n, int* pairs, std::size_t most);
-
-// Hands the forest every plain pair from where the input stands, in
-// batches of 4,096, until a line of another form (or the end); returns how
-// many it merged.
-class PlainPairs {
- public:
-  std::size_t mergeInto(std::streambuf& buffer, ObservedForest& forest);
-
- private:
-  std::unique_ptr<int[]> batch_;  // one batch of pairs, had when first needed
-};
 
 }  // namespace union_find_explore

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "observed_forest.h"
+#include "../model/observed_forest.h"
 #include "views.h"
 
 namespace union_find_explore {

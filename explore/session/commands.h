@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "input_words.h"
+#include "../../input/input_words.h"
 
 namespace union_find_explore {
 

@@ -1,6 +1,6 @@
-// The quiet run's plain pairs. See plain_pairs.h.
+// The plain pairs read by hand. See plain_pair_reader.h.
 
-#include "plain_pairs.h"
+#include "plain_pair_reader.h"
 
 #include <cstdint>
 
@@ -73,20 +73,6 @@ std::size_t readPlainPairs(std::streambuf& buffer, int n, int* pairs, std::size_
   }
   Block::consume(buffer, const_cast<char*>(p));
   return count;
-}
-
-std::size_t PlainPairs::mergeInto(std::streambuf& buffer, ObservedForest& forest) {
-  constexpr std::size_t kBatch = 4096;
-  if (!batch_) {
-    batch_ = std::make_unique<int[]>(2 * kBatch);
-  }
-  std::size_t merged = 0;
-  while (const std::size_t count =
-             readPlainPairs(buffer, forest.nodeCount(), batch_.get(), kBatch)) {
-    forest.uniteQuietly(batch_.get(), count);
-    merged += count;
-  }
-  return merged;
 }
 
 }  // namespace union_find_explore

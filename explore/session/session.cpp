@@ -11,9 +11,9 @@
 #include <utility>
 #include <vector>
 
+#include "../../platform/memory_limits.h"
+#include "../views/views.h"
 #include "commands.h"
-#include "memory_limits.h"
-#include "views.h"
 
 namespace union_find_explore {
 namespace {

@@ -15,13 +15,13 @@
 #include <string_view>
 #include <vector>
 
-#include "compare.h"
+#include "../../input/input_words.h"
+#include "../../platform/file_writer.h"
+#include "../model/compare.h"
+#include "../model/observed_forest.h"
+#include "../model/plain_pairs.h"
 #include "explorer.h"
-#include "file_writer.h"
-#include "input_words.h"
-#include "observed_forest.h"
 #include "options.h"
-#include "plain_pairs.h"
 
 namespace union_find_explore {
 

@@ -2,7 +2,7 @@
 
 #include "options.h"
 
-#include "input_words.h"
+#include "../../input/input_words.h"
 
 #ifndef UNION_FIND_VERSION
 #define UNION_FIND_VERSION "unknown"

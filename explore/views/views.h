@@ -14,8 +14,8 @@
 #include <string_view>
 #include <vector>
 
-#include "compare.h"
-#include "observed_forest.h"
+#include "../model/compare.h"
+#include "../model/observed_forest.h"
 
 namespace union_find_explore {
 

@@ -9,9 +9,9 @@
 #include <streambuf>
 #include <utility>
 
-#include "discarded_output.h"
-#include "memory_limits.h"
-#include "union_find.h"
+#include "../../platform/discarded_output.h"
+#include "../../platform/memory_limits.h"
+#include "../../structure/union_find.h"
 
 namespace union_find_explore {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "message_line.h"
+#include "../../platform/message_line.h"
 
 namespace union_find_explore {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "../views/views.h"
 #include "session.h"
-#include "views.h"
 
 namespace union_find_explore {
 

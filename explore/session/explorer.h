@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "operation_log.h"
+#include "../model/operation_log.h"
 
 namespace union_find_explore {
 
