@@ -42,7 +42,7 @@ static void put(const char* text, size_t length) {
   memcpy(out, text, length);
   out += length;
 }
-#define PUT(literal) put(literal, sizeof literal - 1)
+#define PUT(literal) put((literal), sizeof(literal) - 1)
 
 static const char kPairs[] =
     "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
@@ -56,23 +56,23 @@ static inline char* putSmall(char* p, unsigned value) {
       *p = (char)('0' + value);
       return p + 1;
     }
-    memcpy(p, &kPairs[2 * value], 2);
+    memcpy(p, &kPairs[(size_t)2 * value], 2);
     return p + 2;
   }
   if (value < 1000) {
     *p = (char)('0' + value / 100);
-    memcpy(p + 1, &kPairs[2 * (value % 100)], 2);
+    memcpy(p + 1, &kPairs[(size_t)2 * (value % 100)], 2);
     return p + 3;
   }
-  memcpy(p, &kPairs[2 * (value / 100)], 2);
-  memcpy(p + 2, &kPairs[2 * (value % 100)], 2);
+  memcpy(p, &kPairs[(size_t)2 * (value / 100)], 2);
+  memcpy(p + 2, &kPairs[(size_t)2 * (value % 100)], 2);
   return p + 4;
 }
 
 /* Writes value, below 10^4, as exactly four digits at p. */
 static inline char* putFour(char* p, unsigned value) {
-  memcpy(p, &kPairs[2 * (value / 100)], 2);
-  memcpy(p + 2, &kPairs[2 * (value % 100)], 2);
+  memcpy(p, &kPairs[(size_t)2 * (value / 100)], 2);
+  memcpy(p + 2, &kPairs[(size_t)2 * (value % 100)], 2);
   return p + 4;
 }
 

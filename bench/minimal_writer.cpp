@@ -14,6 +14,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -26,9 +27,7 @@ namespace {
 char* buffer = nullptr;
 char* end = nullptr;
 
-void put(const char* text) {
-  end = static_cast<char*>(std::memcpy(end, text, std::strlen(text))) + std::strlen(text);
-}
+void put(const char* text) { end = std::copy_n(text, std::strlen(text), end); }
 
 constexpr char kPairs[] =
     "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
@@ -39,7 +38,7 @@ constexpr char kPairs[] =
 // numbers in a listing have four digits or fewer: each length has its own
 // branch; longer numbers write their high part first, then four digits.
 char* putDecimal(char* out, unsigned value) {
-  const auto pair = [](unsigned twoDigits) { return &kPairs[2 * twoDigits]; };
+  const auto pair = [](unsigned twoDigits) { return &kPairs[std::size_t{2} * twoDigits]; };
   if (value < 10) {
     *out = static_cast<char>('0' + value);
     return out + 1;

@@ -13,6 +13,7 @@
  *
  * Usage: quiet-floor < DATA_SET */
 
+#include <stddef.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -118,16 +119,17 @@ int main(void) {
   int groups = n;
   for (;;) {
     int count = 0;
-    while (count < kBatch && readNumber(&pairs[2 * count]) && readNumber(&pairs[2 * count + 1])) {
+    while (count < kBatch && readNumber(&pairs[(ptrdiff_t)2 * count]) &&
+           readNumber(&pairs[(ptrdiff_t)2 * count + 1])) {
       ++count;
     }
     for (int i = 0; i < count; ++i) {
       if (i + kAhead < count) {
-        __builtin_prefetch(&parent[pairs[2 * (i + kAhead)]]);
-        __builtin_prefetch(&parent[pairs[2 * (i + kAhead) + 1]]);
+        __builtin_prefetch(&parent[pairs[(ptrdiff_t)2 * (i + kAhead)]]);
+        __builtin_prefetch(&parent[pairs[(ptrdiff_t)2 * (i + kAhead) + 1]]);
       }
-      const int rootA = find(pairs[2 * i]);
-      const int rootB = find(pairs[2 * i + 1]);
+      const int rootA = find(pairs[(ptrdiff_t)2 * i]);
+      const int rootB = find(pairs[(ptrdiff_t)2 * i + 1]);
       finds += 2;
       if (rootA == rootB) {
         ++redundant;

@@ -24,6 +24,11 @@ inline constexpr char digitPairs[] =
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
 
+// Writes the two digits of pair, 0 to 99, at out.
+inline void appendDigitPair(char* out, int pair) {
+  std::memcpy(out, &digitPairs[2 * static_cast<std::size_t>(pair)], 2);
+}
+
 // Writes value, 0 to 9999, in decimal at out; returns the end of the digits.
 inline char* appendUpToFourDigits(char* out, int value) {
   if (value < 100) {
@@ -31,16 +36,16 @@ inline char* appendUpToFourDigits(char* out, int value) {
       *out = static_cast<char>('0' + value);
       return out + 1;
     }
-    std::memcpy(out, &digitPairs[2 * value], 2);
+    appendDigitPair(out, value);
     return out + 2;
   }
   if (value < 1000) {
     *out = static_cast<char>('0' + value / 100);
-    std::memcpy(out + 1, &digitPairs[2 * (value % 100)], 2);
+    appendDigitPair(out + 1, value % 100);
     return out + 3;
   }
-  std::memcpy(out, &digitPairs[2 * (value / 100)], 2);
-  std::memcpy(out + 2, &digitPairs[2 * (value % 100)], 2);
+  appendDigitPair(out, value / 100);
+  appendDigitPair(out + 2, value % 100);
   return out + 4;
 }
 
@@ -57,8 +62,8 @@ inline char* appendDecimal(char* out, int value) {
   }
   out = appendUpToFourDigits(out, value / 10'000);
   const int low = value % 10'000;
-  std::memcpy(out, &digitPairs[2 * (low / 100)], 2);
-  std::memcpy(out + 2, &digitPairs[2 * (low % 100)], 2);
+  appendDigitPair(out, low / 100);
+  appendDigitPair(out + 2, low % 100);
   return out + 4;
 }
 

@@ -364,7 +364,7 @@ TEST_F(ExploreMemoryTest, AFirstDrawingWithoutMemoryForItEndsWithAMessage) {
       _exit(2);
     }
     std::ofstream out(shm, std::ios::binary);
-    const std::string block(64 * 1024, 'x');
+    const std::string block(std::size_t{64} * 1024, 'x');
     for (std::size_t left = limit - usage - kMiB; left >= block.size(); left -= block.size()) {
       out.write(block.data(), static_cast<std::streamsize>(block.size()));
     }

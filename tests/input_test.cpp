@@ -172,6 +172,10 @@ std::string scratchFile(std::string_view name, std::string_view content) {
   return path;
 }
 
+// A line's worth of one byte, count times over: the long numbers and words
+// these tests write run to 100 MB.
+std::string repeated(char byte, std::size_t count) { return std::string(count, byte); }
+
 TEST(InputBufferTest, KeepsWhatTheLastReadHandedOver) {
   const std::string path = scratchFile("block", "12 34\n5");
   {
@@ -261,7 +265,7 @@ TEST(InputMemoryTest, AFiftyMegabyteNumberIsReadInNoMoreMemoryThanAShortOne) {
   GTEST_SKIP() << "AddressSanitizer's own memory hides the program's";
 #else
   const std::string shortPath = scratchFile("short", "99999999999\n");
-  const std::string longPath = scratchFile("long", std::string(50'000'000, '9') + "\n");
+  const std::string longPath = scratchFile("long", repeated('9', 50'000'000) + "\n");
   const Peak shortNumber = runOn(shortPath);
   const Peak longNumber = runOn(longPath);
   std::remove(shortPath.c_str());
@@ -294,9 +298,9 @@ TEST(InputMemoryTest, AHundredMegabyteWordCostsTheExplorerNoMoreThanAShortOne) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const std::string shortPath =
-        scratchFile("short", c.prefix + std::string(20, c.filler) + c.suffix);
+        scratchFile("short", c.prefix + repeated(c.filler, 20) + c.suffix);
     const std::string longPath =
-        scratchFile("long", c.prefix + std::string(100'000'000, c.filler) + c.suffix);
+        scratchFile("long", c.prefix + repeated(c.filler, 100'000'000) + c.suffix);
     const Peak shortWord = runOn(shortPath, {UNION_FIND_EXPLORER, "--quiet"});
     const Peak longWord = runOn(longPath, {UNION_FIND_EXPLORER, "--quiet"});
     std::remove(shortPath.c_str());

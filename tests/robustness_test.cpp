@@ -631,7 +631,7 @@ void fillWithSharedMemory(const MemoryCgroup& cgroup, const ScratchFile& file, s
   }
   runInside(cgroup, [&file, bytes] {
     std::ofstream out(file.path, std::ios::binary | std::ios::app);
-    const std::vector<char> block(64 * 1024, 'x');
+    const std::vector<char> block(std::size_t{64} * 1024, 'x');
     for (std::size_t left = bytes; left > 0;) {
       const std::size_t n = std::min(left, block.size());
       out.write(block.data(), static_cast<std::streamsize>(n));
@@ -746,7 +746,7 @@ TEST(RobustnessTest, NoCountBelowTwoIsRefusedInANearlyFullCgroup) {
     if (two.status != 0 && !two.err.starts_with("union-find: input ended")) {
       break;
     }
-    fillWithSharedMemory(cgroup, file, 128 * 1024);
+    fillWithSharedMemory(cgroup, file, std::size_t{128} * 1024);
   }
   if (IsSkipped() || HasFatalFailure()) {
     return;
