@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "../explore/model/observed_forest.h"
-#include "../explore/model/plain_pairs.h"
+#include "../explore/session/plain_pairs.h"
 #include "../input/plain_pair_reader.h"
 #include "../platform/memory_limits.h"
 
@@ -130,7 +130,7 @@ TEST(QuietForestTest, ALogThatStopsStopsNothingElse) {
   constexpr int n = 2000;
   const std::vector<Step> steps = script(n, 30000, 7);
   std::uint64_t granted = 0;
-  constexpr std::uint64_t childLinks = n * 4 * sizeof(int);
+  constexpr std::uint64_t childLinks = std::uint64_t{n} * 4 * sizeof(int);
   // The log asks with what the first drawing will ask for the child links
   // kept back.
   constexpr std::uint64_t keptBack = memory_limits::chargeForGrowth(childLinks);
@@ -139,7 +139,7 @@ TEST(QuietForestTest, ALogThatStopsStopsNothingElse) {
       return true;
     }
     granted += bytes - keptBack;
-    return granted <= 12 * 1024;
+    return granted <= std::uint64_t{12} * 1024;
   };
   ObservedForest stopped(n, {}, false, mayGrow);
   ObservedForest all(n);

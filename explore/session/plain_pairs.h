@@ -7,7 +7,7 @@
 #include <memory>
 #include <streambuf>
 
-#include "observed_forest.h"
+#include "../model/observed_forest.h"
 
 namespace union_find_explore {
 

@@ -19,9 +19,9 @@
 #include "../../platform/file_writer.h"
 #include "../model/compare.h"
 #include "../model/observed_forest.h"
-#include "../model/plain_pairs.h"
 #include "explorer.h"
 #include "options.h"
+#include "plain_pairs.h"
 
 namespace union_find_explore {
 
