@@ -53,8 +53,13 @@ inline void endWhenStorageRunsOut(int nodes) {
 // ---- The dialogue ----
 
 // Runs the dialogue on standard input and output; returns the exit status.
-
-inline int runDialogue() {
+// One file of a program includes this header and calls it once, from main
+// (main.cpp, the fuzz target). It has internal linkage, as main's own body
+// would: the compiler then keeps countAndPrintGroups' scan a function of
+// its own, as it does when the dialogue is main itself, where an inline
+// function of external linkage drew the scan into the dialogue's loop and
+// cost the dialogue 20 % at 6,000 nodes.
+static int runDialogue() {
   const bool debug = UNION_FIND_TRACE != 0;
 
   // Once a write has failed, the dialogue stops rather than go on, wait for
