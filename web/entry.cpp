@@ -528,6 +528,13 @@ class Session {
     if (k == 0) {
       note(track, baseline.parents());
     }
+    addBaselineFigures(track, report);
+    return report;
+  }
+
+  // A baseline's group sizes for the page, and its figures.
+  void addBaselineFigures(Track& track, StepReport& report) {
+    const Baseline& baseline = *track.baseline;
     int groups = 0;
     track.sizes.resize(static_cast<std::size_t>(n_));
     for (int x = 0; x < n_; ++x) {
@@ -536,7 +543,6 @@ class Session {
       track.sizes[static_cast<std::size_t>(x)] = root ? baseline.sizes()[x] : 0;
     }
     addFigures(track, report, track.finds, baseline.links(), groups, baseline.parents());
-    return report;
   }
 
   int n_ = 0;
