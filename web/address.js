@@ -6,7 +6,8 @@
 
   // What an address (location.search) asks for: {input, step, strategy,
   // problems}. input is the script, or null; step a number of steps, or
-  // null for the last; strategy one of strategies, or null for the class;
+  // null for the last; strategy one of strategies (the words, the class
+  // first), or null for the class;
   // problems, in the page's words, what it asks for that cannot be. Of a
   // key given twice, the first is taken.
   function readAddress(search, strategies) {
@@ -17,7 +18,7 @@
       if (strategies.includes(strategy)) {
         asked.strategy = strategy;
       } else {
-        asked.problems.push(`strategy '${strategy}' is not one of ${strategies.join(', ')}: showing both, the class`);
+        asked.problems.push(`strategy '${strategy}' is not one of ${strategies.join(', ')}: showing ${strategies[0]}, the class`);
       }
     }
     const step = query.get('step');

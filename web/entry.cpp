@@ -1,53 +1,61 @@
-// The explorer in a browser: a small C entry over the explorer's parts, for
-// web/explorer-api.js. It shows nothing of its own. The words of a session
-// (its transcript, its messages, its status) are those of runExplorer, the
-// command-line program's own session, given the script as standard input;
-// the steps are operations carried out on the observed forest, which
-// drives the real class, and the baselines of `compare`; each step's text
-// comes from the same views that write the transcript.
+// The explorer in a browser: a small engine over the explorer's parts, for
+// web/explorer-api.js, bound to JavaScript with embind. It shows nothing of
+// its own. The words of a session (its transcript, its messages, its
+// status) are those of runExplorer, the command-line program's own session,
+// given the script as standard input; the steps are operations carried out
+// on the observed forest, which drives the real class, and the baselines of
+// `compare`; each step's text comes from the same views that write the
+// transcript. What it answers crosses as typed values, registered at the
+// end of this file: a struct arrives as an object, a vector as an array,
+// a string as the text its bytes hold, and nothing is written out as text
+// to be parsed again.
 //
-//   int ufw_load(const char* script, int length, int quiet)
-//       Explores the script (a node count, then pairs and commands, as the
-//       explorer reads them) and returns the number of steps, or -1 when no
-//       forest was built (the count was missing or refused). quiet: as
-//       --quiet, the session gives its summary alone, and there are no
-//       steps. A script past 64 KiB has a quiet transcript all the same.
-//   const char* ufw_session()
-//       JSON: {"nodes","steps","status","forest","quiet","transcriptQuiet",
-//       "messages":[...],"transcript","transcriptBytes"}: the session's
-//       status, standard error a line each, and standard output, which is
-//       left empty past 1 MiB.
-//   const char* ufw_operation(int k)
+//   strategies() -> [{id, name, word}]
+//       The strategies in the order the page offers them, the class first:
+//       each numbered as the explorer's Strategy (the order compare gives
+//       its rows), with compare's row name and the word the page's address
+//       knows it by.
+//   load(address, length, quiet) -> number
+//       Explores the script the page wrote at address in the heap (a node
+//       count, then pairs and commands, as the explorer reads them) and
+//       returns the number of steps, or -1 when no forest was built (the
+//       count was missing or refused). quiet: as --quiet, the session gives
+//       its summary alone, and there are no steps. A script past 64 KiB has
+//       a quiet transcript all the same.
+//   session() -> {nodes, steps, status, forest, quiet, transcriptQuiet,
+//                 messages: [line, ...], transcript, transcriptBytes}
+//       The session's status, standard error a line each, and standard
+//       output, which is left empty past 1 MiB.
+//   operation(k) -> string
 //       Step k's operation as the session took it: "union 4 3", "find 2",
 //       "connected 1 5"; "" out of range.
-//   const char* ufw_at(int strategy, int k)
-//       Puts strategy (0 the class, 1 size only, 2 compression only,
-//       3 neither) at step k, the state after its first k operations (k is
-//       clamped to 0..steps), and returns that step's report, JSON:
-//       {"step","strategy","kind","a","b","lookups":[{"path","repointed"}],
-//       "linked":{"child","root"}|null,"changed":[[node,from,to],...],
-//       "text","finds","links","groups","tallest":{"height","root"},
-//       "tallestEver","stopped"}. For the class, lookups, linked and text
-//       come from the observed forest's report and the views; a baseline
-//       reports what its parent array shows changed.
-//   const int* ufw_parents(int strategy), const int* ufw_sizes(int strategy)
-//       The strategy's parent array (the class's own, for the class) and
-//       group sizes (0 for a node that is not a root), n ints each, as of
-//       the last ufw_at for it.
-//
-// Every returned pointer stays valid until the next call of the same
-// function (or ufw_load).
+//   at(strategy, k) -> {step, strategy, kind, a, b,
+//                       lookups: [{path, repointed}], linked: {child, root} | null,
+//                       changed: [[node, from, to], ...], text, finds, links, groups,
+//                       tallest: {height, root}, tallestEver: number | null, stopped}
+//                      | {error} | null
+//       Puts strategy (its id) at step k, the state after its first k
+//       operations (k is clamped to 0..steps), and returns that step's
+//       report; null without a forest. For the class, lookups, linked and
+//       text come from the observed forest's report and the views; a
+//       baseline reports what its parent array shows changed.
+//   parents(strategy), sizes(strategy) -> Int32Array | null
+//       Views into the heap of the strategy's parent array (the class's
+//       own, for the class) and group sizes (0 for a node that is not a
+//       root), n ints each, as of the last at() for it. They are valid
+//       until the next call: the caller copies them.
 
-#include <emscripten/emscripten.h>
+#include <emscripten/bind.h>
 #include <emscripten/heap.h>
+#include <emscripten/val.h>
 #include <malloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <fstream>
 #include <istream>
 #include <memory>
@@ -70,6 +78,7 @@
 namespace {
 
 using namespace union_find_explore;
+using emscripten::val;
 
 // ---- The memory check in a page ----
 
@@ -96,43 +105,55 @@ void describeHeap() {
           << "SwapFree:       0 kB\n";
 }
 
-// ---- JSON ----
+// ---- What crosses to the page ----
 
-void appendString(std::string& json, std::string_view text) {
-  json += '"';
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      json += '\\';
-      json += c;
-    } else if (c == '\n') {
-      json += "\\n";
-    } else if (byte < 0x20) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
-      json += escaped;
-    } else {
-      json += c;
-    }
-  }
-  json += '"';
-}
+// Plain values, each registered with embind at the end of this file.
 
-void appendInts(std::string& json, const std::vector<int>& values) {
-  json += '[';
-  for (std::size_t i = 0; i < values.size(); ++i) {
-    json += (i == 0 ? "" : ",") + std::to_string(values[i]);
-  }
-  json += ']';
-}
+// A session as load() left it.
+struct PageSession {
+  int nodes = 0;
+  int steps = 0;
+  int status = 0;
+  bool forest = false;           // a forest was built, and its steps can be shown
+  bool quiet = false;            // the page asked for the summary alone
+  bool transcriptQuiet = false;  // the transcript is the summary alone
+  std::vector<std::string> messages;
+  std::string transcript;
+  double transcriptBytes = 0;
+};
 
-void appendLookup(std::string& json, const Lookup& lookup) {
-  json += "{\"path\":";
-  appendInts(json, lookup.path);
-  json += ",\"repointed\":";
-  appendInts(json, lookup.repointed);
-  json += '}';
-}
+// The root that went under another, and that other.
+struct Link {
+  int child = 0;
+  int root = 0;
+};
+
+// One step of one strategy. The counts are doubles, which JavaScript's
+// numbers are: exact up to 2^53, far past what a replay reaches.
+struct StepReport {
+  int step = 0;
+  std::string strategy;  // its word
+  std::string kind = "start";
+  int a = 0;
+  int b = 0;
+  std::vector<Lookup> lookups;
+  std::optional<Link> linked;
+  std::vector<Relink> changed;
+  std::string text;
+  double finds = 0;
+  double links = 0;
+  int groups = 0;
+  Tallest tallest;
+  std::optional<double> tallestEver;  // none when a jump skipped the steps between
+  bool stopped = false;
+};
+
+// A strategy as the page knows it: its number, compare's row name, its word.
+struct PageStrategy {
+  int id = 0;  // its Strategy
+  std::string name;
+  std::string word;
+};
 
 // ---- The script ----
 
@@ -150,22 +171,30 @@ class ScriptBuffer : public std::streambuf {
 
 // ---- The steps ----
 
-// The words of an operation, as the transcript heads its step.
-std::string operationText(const Operation& op) {
-  switch (op.kind) {
+// The word of an operation's kind, as the transcript heads its step.
+std::string_view kindWord(Kind kind) {
+  switch (kind) {
     case Kind::unite:
-      return "union " + std::to_string(op.a) + ' ' + std::to_string(op.b);
+      return "union";
     case Kind::find:
-      return "find " + std::to_string(op.a);
+      return "find";
     case Kind::connected:
       break;
   }
-  return "connected " + std::to_string(op.a) + ' ' + std::to_string(op.b);
+  return "connected";
 }
 
-constexpr std::array<Strategy, 4> kStrategies = {Strategy::both, Strategy::sizeOnly,
-                                                 Strategy::compressionOnly, Strategy::neither};
-constexpr std::array<const char*, 4> kStrategyNames = {"both", "size", "compression", "naive"};
+// The words of an operation, as the transcript heads its step.
+std::string operationText(const Operation& op) {
+  std::string text = std::string(kindWord(op.kind)) + ' ' + std::to_string(op.a);
+  if (op.kind != Kind::find) {
+    text += ' ' + std::to_string(op.b);
+  }
+  return text;
+}
+
+// The class: the strategy the page draws with the class's own forest.
+constexpr Strategy kTheClass = Strategy::both;
 
 // What the page is shown of a transcript at most.
 constexpr std::size_t kTranscriptShown = 1 << 20;
@@ -179,14 +208,62 @@ struct Track {
   bool tallestMeasured = true;             // tallestEver took in every step up to step
   std::vector<int> sizes;                  // group sizes for the page, roots only
   std::vector<int> before;                 // a baseline's parents before its last step
-  std::unique_ptr<ObservedForest> forest;  // the class (strategy both)
+  std::unique_ptr<ObservedForest> forest;  // the class
   std::vector<int> parent, size;           // a baseline's arrays
   std::vector<int> height, members;        // and what it measures its heights with
   std::optional<Baseline> baseline;
-  std::uint64_t linksBefore = 0;  // a baseline's links before its last step
-  std::uint64_t finds = 0;        // a baseline's lookups in the operations it replayed
-  std::string report;             // the report of step, once told
+  std::uint64_t finds = 0;           // a baseline's lookups in the operations it replayed
+  std::optional<StepReport> report;  // the report of step, once told
 };
+
+// Carries out an operation on the class's forest, its report unread.
+void carryOut(ObservedForest& forest, const Operation& op) {
+  switch (op.kind) {
+    case Kind::unite:
+      forest.unite(op.a, op.b);
+      return;
+    case Kind::find:
+      forest.find(op.a);
+      return;
+    case Kind::connected:
+      forest.connected(op.a, op.b);
+      return;
+  }
+}
+
+// Carries out an operation on the class's forest and tells it: the walks,
+// the link made, what changed and the views' words.
+void tellClassStep(ObservedForest& forest, const Operation& op, StepReport& told) {
+  told.kind = kindWord(op.kind);
+  told.a = op.a;
+  told.b = op.b;
+  switch (op.kind) {
+    case Kind::unite: {
+      const UnionReport& report = forest.unite(op.a, op.b);
+      drawUnion(told.text, forest, report, false);
+      told.lookups = {report.lookupA, report.lookupB};
+      if (report.merged) {
+        told.linked = Link{report.under, report.root};
+      }
+      told.changed = report.relinks;
+      return;
+    }
+    case Kind::find: {
+      const FindReport& report = forest.find(op.a);
+      drawFind(told.text, forest, report, false);
+      told.lookups = {report.lookup};
+      told.changed = report.relinks;
+      return;
+    }
+    case Kind::connected: {
+      const ConnectedReport& report = forest.connected(op.a, op.b);
+      drawConnected(told.text, forest, report, false);
+      told.lookups = {report.lookupA, report.lookupB};
+      told.changed = report.relinks;
+      return;
+    }
+  }
+}
 
 class Session {
  public:
@@ -200,10 +277,10 @@ class Session {
     // A large script's transcript would be tens of megabytes that nobody
     // reads whole: its session is quiet, and each step's text is still had
     // from the views when the step is shown.
-    quiet_ = quiet;
-    transcriptQuiet_ = quiet || text.size() > kQuietPast;
+    told_.quiet = quiet;
+    told_.transcriptQuiet = quiet || text.size() > kQuietPast;
     std::vector<std::string> args = {"--color=never"};
-    if (transcriptQuiet_) {
+    if (told_.transcriptQuiet) {
       args.push_back("--quiet");
     }
     // The steps are the operations the session carried out, as its log
@@ -212,17 +289,9 @@ class Session {
     Surroundings surroundings;
     surroundings.kernelRoot = kKernelRoot;
     surroundings.explored = &explored;
-    status_ = runExplorer(args, in, out, err, surroundings);
-    std::string transcript = out.str();
-    transcriptBytes_ = transcript.size();
-    if (transcript.size() <= kTranscriptShown) {
-      transcript_ = std::move(transcript);
-    }
-    std::istringstream lines(err.str());
-    for (std::string line; std::getline(lines, line);) {
-      messages_.push_back(line);
-    }
-    if (transcriptBytes_ == 0) {
+    told_.status = runExplorer(args, in, out, err, surroundings);
+    keepOutput(out.str(), err.str());
+    if (told_.transcriptBytes == 0) {
       return -1;  // no count, or the count refused: no forest
     }
     if (quiet) {
@@ -233,25 +302,13 @@ class Session {
     }
     n_ = explored.nodes;
     operations_ = std::move(explored.operations);
-    forest_ = true;
-    return static_cast<int>(operations_.size());
+    told_.nodes = n_;
+    told_.steps = static_cast<int>(operations_.size());
+    told_.forest = true;
+    return told_.steps;
   }
 
-  std::string sessionJson() const {
-    std::string json =
-        "{\"nodes\":" + std::to_string(n_) + ",\"steps\":" + std::to_string(operations_.size()) +
-        ",\"status\":" + std::to_string(status_) + ",\"forest\":" + (forest_ ? "true" : "false") +
-        ",\"quiet\":" + (quiet_ ? "true" : "false") +
-        ",\"transcriptQuiet\":" + (transcriptQuiet_ ? "true" : "false") + ",\"messages\":[";
-    for (std::size_t i = 0; i < messages_.size(); ++i) {
-      json += i == 0 ? "" : ",";
-      appendString(json, messages_[i]);
-    }
-    json += "],\"transcript\":";
-    appendString(json, transcript_);
-    json += ",\"transcriptBytes\":" + std::to_string(transcriptBytes_) + '}';
-    return json;
-  }
+  const PageSession& told() const { return told_; }
 
   std::string operation(int k) const {
     if (k < 1 || static_cast<std::size_t>(k) > operations_.size()) {
@@ -260,48 +317,75 @@ class Session {
     return operationText(operations_[static_cast<std::size_t>(k - 1)]);
   }
 
-  // Puts a strategy at step k; its report as JSON.
-  std::string at(int strategy, int k) {
-    if (!forest_ || strategy < 0 || strategy >= 4) {
-      return "null";
+  // Puts a strategy at step k; its report, an error, or null.
+  val at(int strategy, int k) {
+    if (!told_.forest || strategy < 0 || static_cast<std::size_t>(strategy) >= tracks_.size()) {
+      return val::null();
     }
     k = std::clamp(k, 0, static_cast<int>(operations_.size()));
-    Track& track = tracks_[static_cast<std::size_t>(strategy)];
+    const auto which = static_cast<Strategy>(strategy);
+    Track& track = trackOf(which);
     try {
       // The step shown again (another strategy chosen and this one back, the
       // side drawings redrawn) is told as it was.
-      if (track.step == k && !track.report.empty()) {
-        return track.report;
+      if (track.step != k || !track.report) {
+        track.report = which == kTheClass ? classAt(track, k) : baselineAt(track, which, k);
       }
-      std::string report =
-          strategy == 0 ? classAt(track, k) : baselineAt(track, kStrategies[strategy], k);
-      track.report = report;
-      return report;
+      return val(*track.report);
     } catch (const std::bad_alloc&) {
-      tracks_[static_cast<std::size_t>(strategy)] = Track();
-      return "{\"error\":\"" + std::string(kProgram) + ": memory exhausted\"}";
+      track = Track();
+      val error = val::object();
+      error.set("error", std::string(kProgram) + ": memory exhausted");
+      return error;
     }
   }
 
-  const int* parents(int strategy) const {
-    if (strategy < 0 || strategy >= 4) {
-      return nullptr;
+  val parents(int strategy) const {
+    const Track* track = trackAt(strategy);
+    if (track != nullptr && track->forest) {
+      return ints(track->forest->parents());
     }
-    const Track& track = tracks_[static_cast<std::size_t>(strategy)];
-    if (strategy == 0) {
-      return track.forest ? track.forest->parents() : nullptr;
+    if (track != nullptr && track->baseline) {
+      return ints(track->baseline->parents());
     }
-    return track.baseline ? track.baseline->parents() : nullptr;
+    return val::null();
   }
 
-  const int* sizes(int strategy) const {
-    if (strategy < 0 || strategy >= 4) {
-      return nullptr;
+  val sizes(int strategy) const {
+    const Track* track = trackAt(strategy);
+    if (track == nullptr || track->sizes.size() != static_cast<std::size_t>(n_)) {
+      return val::null();
     }
-    return tracks_[static_cast<std::size_t>(strategy)].sizes.data();
+    return ints(track->sizes.data());
   }
 
  private:
+  // The transcript (unless it is too long to show) and the messages, a line each.
+  void keepOutput(std::string transcript, const std::string& messages) {
+    told_.transcriptBytes = static_cast<double>(transcript.size());
+    if (transcript.size() <= kTranscriptShown) {
+      told_.transcript = std::move(transcript);
+    }
+    std::istringstream lines(messages);
+    for (std::string line; std::getline(lines, line);) {
+      told_.messages.push_back(line);
+    }
+  }
+
+  Track& trackOf(Strategy strategy) { return tracks_[static_cast<std::size_t>(strategy)]; }
+
+  const Track* trackAt(int strategy) const {
+    if (strategy < 0 || static_cast<std::size_t>(strategy) >= tracks_.size()) {
+      return nullptr;
+    }
+    return &tracks_[static_cast<std::size_t>(strategy)];
+  }
+
+  // n ints of the heap, seen from JavaScript.
+  val ints(const int* values) const {
+    return val(emscripten::typed_memory_view(static_cast<std::size_t>(n_), values));
+  }
+
   // The tallest tree of a forest, with the scratch it needs.
   Tallest tallest(const int* parent) {
     depth_.resize(static_cast<std::size_t>(n_));
@@ -320,115 +404,105 @@ class Session {
         std::max<std::uint64_t>(track.tallestEver, static_cast<std::uint64_t>(now.height));
   }
 
-  std::string classAt(Track& track, int k) {
+  // A report of step k begun: the step and the strategy.
+  static StepReport reportOf(Strategy strategy, int k) {
+    StepReport report;
+    report.step = k;
+    report.strategy = namesOf(strategy).word;
+    return report;
+  }
+
+  // The figures every report ends with, from the forest's parent array.
+  void addFigures(const Track& track, StepReport& report, std::uint64_t finds, std::uint64_t links,
+                  int groups, const int* parent) {
+    report.finds = static_cast<double>(finds);
+    report.links = static_cast<double>(links);
+    report.groups = groups;
+    report.tallest = tallest(parent);
+    if (track.tallestMeasured) {
+      report.tallestEver = static_cast<double>(track.tallestEver);
+    }
+  }
+
+  StepReport classAt(Track& track, int k) {
     if (!track.forest || k < track.step) {
       track = Track();
       track.forest = std::make_unique<ObservedForest>(n_);
       track.step = 0;
-      track.tallestEver = 0;
     }
     ObservedForest& forest = *track.forest;
     const bool every = measureEveryStep();
     track.tallestMeasured = track.tallestMeasured && (every || k <= track.step + 1);
-    std::string json;
-    std::string text;
-    std::string kind = "start";
-    int a = 0;
-    int b = 0;
-    std::string lookups = "[]";
-    std::string linked = "null";
-    std::vector<Relink> relinks;
+    StepReport report = reportOf(kTheClass, k);
     if (k == 0) {
-      drawCreation(text, forest, false);
+      drawCreation(report.text, forest, false);
+      note(track, forest.parents());
     }
     while (track.step < k) {
       const Operation op = operations_[static_cast<std::size_t>(track.step)];
       ++track.step;
       const bool last = track.step == k;
-      text.clear();
-      a = op.a;
-      b = op.b;
-      switch (op.kind) {
-        case Kind::unite: {
-          const UnionReport& report = forest.unite(op.a, op.b);
-          if (last) {
-            kind = "union";
-            drawUnion(text, forest, report, false);
-            lookups = "[";
-            appendLookup(lookups, report.lookupA);
-            lookups += ',';
-            appendLookup(lookups, report.lookupB);
-            lookups += ']';
-            if (report.merged) {
-              linked = "{\"child\":" + std::to_string(report.under) +
-                       ",\"root\":" + std::to_string(report.root) + '}';
-            }
-            relinks = report.relinks;
-          }
-          break;
-        }
-        case Kind::find: {
-          const FindReport& report = forest.find(op.a);
-          if (last) {
-            kind = "find";
-            drawFind(text, forest, report, false);
-            lookups = "[";
-            appendLookup(lookups, report.lookup);
-            lookups += ']';
-            relinks = report.relinks;
-          }
-          break;
-        }
-        case Kind::connected: {
-          const ConnectedReport& report = forest.connected(op.a, op.b);
-          if (last) {
-            kind = "connected";
-            drawConnected(text, forest, report, false);
-            lookups = "[";
-            appendLookup(lookups, report.lookupA);
-            lookups += ',';
-            appendLookup(lookups, report.lookupB);
-            lookups += ']';
-            relinks = report.relinks;
-          }
-          break;
-        }
+      if (last) {
+        tellClassStep(forest, op, report);
+      } else {
+        carryOut(forest, op);
       }
       if (every || last) {
         note(track, forest.parents());
       }
-    }
-    if (k == 0) {
-      note(track, forest.parents());
     }
     track.sizes.resize(static_cast<std::size_t>(n_));
     for (int x = 0; x < n_; ++x) {
       track.sizes[static_cast<std::size_t>(x)] = forest.groupSize(x);
     }
     const Counters& counters = forest.counters();
-    return report(track, k, kind, a, b, lookups, linked, relinks, text, counters.finds,
-                  counters.links, forest.groupCount(), tallest(forest.parents()), false);
+    addFigures(track, report, counters.finds, counters.links, forest.groupCount(),
+               forest.parents());
+    return report;
   }
 
-  std::string baselineAt(Track& track, Strategy strategy, int k) {
-    if (!track.baseline || k < track.step) {
-      track = Track();
-      for (std::vector<int>* array : {&track.parent, &track.size, &track.height, &track.members}) {
-        array->resize(static_cast<std::size_t>(n_));
+  // A baseline's forest made anew, at the start.
+  void startBaseline(Track& track, Strategy strategy) const {
+    track = Track();
+    for (std::vector<int>* array : {&track.parent, &track.size, &track.height, &track.members}) {
+      array->resize(static_cast<std::size_t>(n_));
+    }
+    track.baseline.emplace(n_, strategy,
+                           BaselineArrays{track.parent.data(), track.size.data(),
+                                          track.height.data(), track.members.data()});
+    track.step = 0;
+  }
+
+  // Replays an operation on a baseline and tells it: what its parent array
+  // shows changed, and the links its lookups followed.
+  void tellBaselineStep(Track& track, const Operation& op, StepReport& told) const {
+    Baseline& baseline = *track.baseline;
+    track.before.assign(baseline.parents(), baseline.parents() + n_);
+    const std::uint64_t linksBefore = baseline.links();
+    baseline.apply(op);
+    told.kind = kindWord(op.kind);
+    told.a = op.a;
+    told.b = op.b;
+    for (int x = 0; x < n_; ++x) {
+      const int from = track.before[static_cast<std::size_t>(x)];
+      if (baseline.parents()[x] != from) {
+        told.changed.push_back({x, from, baseline.parents()[x]});
       }
-      track.baseline.emplace(n_, strategy,
-                             BaselineArrays{track.parent.data(), track.size.data(),
-                                            track.height.data(), track.members.data()});
-      track.step = 0;
+    }
+    const std::uint64_t links = baseline.links() - linksBefore;
+    told.text = operationText(op) + '\n' + std::to_string(links) +
+                (links == 1 ? " link followed" : " links followed") +
+                " by the baseline's lookups\n";
+  }
+
+  StepReport baselineAt(Track& track, Strategy strategy, int k) {
+    if (!track.baseline || k < track.step) {
+      startBaseline(track, strategy);
     }
     Baseline& baseline = *track.baseline;
     const bool every = measureEveryStep();
     track.tallestMeasured = track.tallestMeasured && (every || k <= track.step + 1);
-    std::vector<Relink> relinks;
-    std::string text;
-    std::string kind = "start";
-    int a = 0;
-    int b = 0;
+    StepReport report = reportOf(strategy, k);
     // Counted as replayed: a replay stopped at its budget made no lookups
     // past the stop, however far it is then asked for.
     while (track.step < k && !baseline.overBudget()) {
@@ -437,37 +511,30 @@ class Session {
       track.finds += op.kind == Kind::find ? 1 : 2;
       const bool last = track.step == k;
       if (last) {
-        track.before.assign(baseline.parents(), baseline.parents() + n_);
-        track.linksBefore = baseline.links();
-      }
-      baseline.apply(op);
-      if (last) {
-        kind = op.kind == Kind::unite ? "union" : op.kind == Kind::find ? "find" : "connected";
-        a = op.a;
-        b = op.b;
-        for (int x = 0; x < n_; ++x) {
-          const int from = track.before[static_cast<std::size_t>(x)];
-          if (baseline.parents()[x] != from) {
-            relinks.push_back({x, from, baseline.parents()[x]});
-          }
-        }
-        const std::uint64_t links = baseline.links() - track.linksBefore;
-        text = operationText(op) + '\n' + std::to_string(links) +
-               (links == 1 ? " link followed" : " links followed") + " by the baseline's lookups\n";
+        tellBaselineStep(track, op, report);
+      } else {
+        baseline.apply(op);
       }
       if (every || last) {
         note(track, baseline.parents());
       }
     }
-    const bool stopped = baseline.overBudget();
-    if (stopped) {
+    report.stopped = baseline.overBudget();
+    if (report.stopped) {
       track.step = k;  // stays put: the figures are lower bounds from here on
-      text += "replay stopped after " + std::to_string(kReplayBudget) +
-              " links: the figures are lower bounds\n";
+      report.text += "replay stopped after " + std::to_string(kReplayBudget) +
+                     " links: the figures are lower bounds\n";
     }
     if (k == 0) {
       note(track, baseline.parents());
     }
+    addBaselineFigures(track, report);
+    return report;
+  }
+
+  // A baseline's group sizes for the page, and its figures.
+  void addBaselineFigures(Track& track, StepReport& report) {
+    const Baseline& baseline = *track.baseline;
     int groups = 0;
     track.sizes.resize(static_cast<std::size_t>(n_));
     for (int x = 0; x < n_; ++x) {
@@ -475,45 +542,13 @@ class Session {
       groups += root ? 1 : 0;
       track.sizes[static_cast<std::size_t>(x)] = root ? baseline.sizes()[x] : 0;
     }
-    return report(track, k, kind, a, b, "[]", "null", relinks, text, track.finds, baseline.links(),
-                  groups, tallest(baseline.parents()), stopped);
-  }
-
-  std::string report(const Track& track, int k, const std::string& kind, int a, int b,
-                     const std::string& lookups, const std::string& linked,
-                     const std::vector<Relink>& relinks, const std::string& text,
-                     std::uint64_t finds, std::uint64_t links, int groups, const Tallest& now,
-                     bool stopped) const {
-    const int strategy = static_cast<int>(&track - tracks_.data());
-    std::string json = "{\"step\":" + std::to_string(k) + ",\"strategy\":\"" +
-                       kStrategyNames[static_cast<std::size_t>(strategy)] + "\",\"kind\":\"" +
-                       kind + "\",\"a\":" + std::to_string(a) + ",\"b\":" + std::to_string(b) +
-                       ",\"lookups\":" + lookups + ",\"linked\":" + linked + ",\"changed\":[";
-    for (std::size_t i = 0; i < relinks.size(); ++i) {
-      json += (i == 0 ? "[" : ",[") + std::to_string(relinks[i].node) + ',' +
-              std::to_string(relinks[i].from) + ',' + std::to_string(relinks[i].to) + ']';
-    }
-    json += "],\"text\":";
-    appendString(json, text);
-    json += ",\"finds\":" + std::to_string(finds) + ",\"links\":" + std::to_string(links) +
-            ",\"groups\":" + std::to_string(groups) +
-            ",\"tallest\":{\"height\":" + std::to_string(now.height) +
-            ",\"root\":" + std::to_string(now.root) + "},\"tallestEver\":" +
-            (track.tallestMeasured ? std::to_string(track.tallestEver) : std::string("null")) +
-            ",\"stopped\":" + (stopped ? "true" : "false") + '}';
-    return json;
+    addFigures(track, report, track.finds, baseline.links(), groups, baseline.parents());
   }
 
   int n_ = 0;
-  int status_ = 0;
-  bool forest_ = false;           // a forest was built, and its steps can be shown
-  bool quiet_ = false;            // the page asked for the summary alone
-  bool transcriptQuiet_ = false;  // the transcript is the summary alone
+  PageSession told_;
   std::vector<Operation> operations_;
-  std::vector<std::string> messages_;
-  std::string transcript_;
-  std::size_t transcriptBytes_ = 0;
-  std::array<Track, 4> tracks_;
+  std::array<Track, kStrategies.size()> tracks_;  // by strategy
   std::vector<int> depth_;
 };
 
@@ -522,40 +557,107 @@ Session& session() {
   return *instance;
 }
 
-std::string& answer(int which) {
-  static std::array<std::string, 3> answers;
-  return answers[static_cast<std::size_t>(which)];
+// ---- The page's functions ----
+
+val strategies() {
+  std::vector<PageStrategy> listed;
+  for (const StrategyNames& names : kStrategies) {
+    listed.push_back({static_cast<int>(names.id), std::string(names.row), std::string(names.word)});
+  }
+  return val::array(listed);
 }
 
-}  // namespace
-
-extern "C" {
-
-EMSCRIPTEN_KEEPALIVE int ufw_load(const char* script, int length, int quiet) {
+// The script is where the page wrote it, in the heap: it is read there.
+int load(std::uintptr_t address, int length, bool quiet) {
   try {
-    return session().load(std::string_view(script, static_cast<std::size_t>(length)), quiet != 0);
+    const auto* script = reinterpret_cast<const char*>(address);
+    return session().load(std::string_view(script, static_cast<std::size_t>(length)), quiet);
   } catch (const std::bad_alloc&) {
     return -1;
   }
 }
 
-EMSCRIPTEN_KEEPALIVE const char* ufw_session() {
-  answer(0) = session().sessionJson();
-  return answer(0).c_str();
+PageSession told() { return session().told(); }
+
+std::string operation(int k) { return session().operation(k); }
+
+val at(int strategy, int k) { return session().at(strategy, k); }
+
+val parents(int strategy) { return session().parents(strategy); }
+
+val sizes(int strategy) { return session().sizes(strategy); }
+
+// ---- Their types, for embind ----
+
+// A vector field, seen from JavaScript as an array of its elements.
+template <class Object, class Element, std::vector<Element> Object::*field>
+val arrayOf(const Object& object) {
+  return val::array(object.*field);
 }
 
-EMSCRIPTEN_KEEPALIVE const char* ufw_operation(int k) {
-  answer(1) = session().operation(k);
-  return answer(1).c_str();
+// An optional field, seen from JavaScript as its value or null.
+template <class Object, class Value, std::optional<Value> Object::*field>
+val valueOrNull(const Object& object) {
+  const std::optional<Value>& value = object.*field;
+  return value ? val(*value) : val::null();
 }
 
-EMSCRIPTEN_KEEPALIVE const char* ufw_at(int strategy, int k) {
-  answer(2) = session().at(strategy, k);
-  return answer(2).c_str();
+// What embind asks of a field that JavaScript could set: nothing comes back
+// from the page, so that it is never called.
+template <class Object>
+void unread(Object& /*object*/, val /*value*/) {}
+
+}  // namespace
+
+EMSCRIPTEN_BINDINGS(union_find_page) {
+  using emscripten::function;
+  using emscripten::value_array;
+  using emscripten::value_object;
+
+  value_object<PageStrategy>("PageStrategy")
+      .field("id", &PageStrategy::id)
+      .field("name", &PageStrategy::name)
+      .field("word", &PageStrategy::word);
+  value_object<PageSession>("PageSession")
+      .field("nodes", &PageSession::nodes)
+      .field("steps", &PageSession::steps)
+      .field("status", &PageSession::status)
+      .field("forest", &PageSession::forest)
+      .field("quiet", &PageSession::quiet)
+      .field("transcriptQuiet", &PageSession::transcriptQuiet)
+      .field("messages", &arrayOf<PageSession, std::string, &PageSession::messages>,
+             &unread<PageSession>)
+      .field("transcript", &PageSession::transcript)
+      .field("transcriptBytes", &PageSession::transcriptBytes);
+  value_object<Lookup>("Lookup")
+      .field("path", &arrayOf<Lookup, int, &Lookup::path>, &unread<Lookup>)
+      .field("repointed", &arrayOf<Lookup, int, &Lookup::repointed>, &unread<Lookup>);
+  value_object<Link>("Link").field("child", &Link::child).field("root", &Link::root);
+  value_array<Relink>("Relink").element(&Relink::node).element(&Relink::from).element(&Relink::to);
+  value_object<Tallest>("Tallest").field("height", &Tallest::height).field("root", &Tallest::root);
+  value_object<StepReport>("StepReport")
+      .field("step", &StepReport::step)
+      .field("strategy", &StepReport::strategy)
+      .field("kind", &StepReport::kind)
+      .field("a", &StepReport::a)
+      .field("b", &StepReport::b)
+      .field("lookups", &arrayOf<StepReport, Lookup, &StepReport::lookups>, &unread<StepReport>)
+      .field("linked", &valueOrNull<StepReport, Link, &StepReport::linked>, &unread<StepReport>)
+      .field("changed", &arrayOf<StepReport, Relink, &StepReport::changed>, &unread<StepReport>)
+      .field("text", &StepReport::text)
+      .field("finds", &StepReport::finds)
+      .field("links", &StepReport::links)
+      .field("groups", &StepReport::groups)
+      .field("tallest", &StepReport::tallest)
+      .field("tallestEver", &valueOrNull<StepReport, double, &StepReport::tallestEver>,
+             &unread<StepReport>)
+      .field("stopped", &StepReport::stopped);
+
+  function("strategies", &strategies);
+  function("load", &load);
+  function("session", &told);
+  function("operation", &operation);
+  function("at", &at);
+  function("parents", &parents);
+  function("sizes", &sizes);
 }
-
-EMSCRIPTEN_KEEPALIVE const int* ufw_parents(int strategy) { return session().parents(strategy); }
-
-EMSCRIPTEN_KEEPALIVE const int* ufw_sizes(int strategy) { return session().sizes(strategy); }
-
-}  // extern "C"

@@ -1,21 +1,13 @@
 // The page's one door to the explorer compiled to WebAssembly (engine.js, made
-// by emscripten from web/entry.cpp). It turns the C functions' JSON and their
-// arrays in the wasm heap into plain JavaScript values. Node's tests load the
-// same file, so what they check is what the page draws.
+// by emscripten from web/entry.cpp, whose functions answer with plain
+// JavaScript values through embind). It writes the script into the wasm
+// heap, names the strategies by the words of the page's address, and copies
+// each step's arrays out of the heap. Node's tests load the same file, so
+// what they check is what the page draws.
 (function (global) {
   'use strict';
 
-  // The strategies in the order the C side numbers them.
-  const STRATEGIES = ['both', 'size', 'compression', 'naive'];
-  // Their names as compare's rows give them, the CLI's words.
-  const STRATEGY_NAMES = {
-    both: 'size rule and compression (the class)',
-    size: 'size rule, no compression',
-    compression: 'compression, no size rule',
-    naive: 'no size rule, no compression',
-  };
-
-  // A script explored by the C side (ufw_load), and its session read back.
+  // A script explored by the engine (load), and its session read back.
   // The script is encoded straight into the wasm heap, never whole in
   // between: a data set is tens of megabytes. Its room is first its length,
   // which is exact for a script in ASCII, and grows only if it is not.
@@ -40,9 +32,9 @@
       address = larger;
       written += encoder.encodeInto(text.slice(read), m.HEAPU8.subarray(address + written, address + room - 1)).written;
     }
-    m._ufw_load(address, written, quiet ? 1 : 0);
+    m.load(address, written, quiet);
     m._free(address);
-    return JSON.parse(m.UTF8ToString(m._ufw_session()));
+    return m.session();
   }
 
   // A worker whose engine is made at once, and which explores the first
@@ -93,7 +85,7 @@
     return { factory, explore, end };
   }
 
-  // A step for the C side, whose ints a JavaScript number would reach
+  // A step for the engine, whose ints a JavaScript number would reach
   // wrapped (2^32 + 1 as 1): a fraction is its whole part, and a number
   // past an int the nearest int.
   function toInt(k) {
@@ -104,6 +96,11 @@
     constructor(module) {
       this.module = module;
       this.session = null;
+      // The strategies as the engine lists them, the class first: {id,
+      // name, word}, compare's row name and the address's word; and their
+      // names by word.
+      this.strategies = module.strategies();
+      this.names = Object.fromEntries(this.strategies.map(({ word, name }) => [word, name]));
     }
 
     // Starts the WebAssembly module. onAbort hears of an end the C++ side
@@ -118,7 +115,8 @@
     }
 
     // Explores a whole script; quiet gives the summary alone, as --quiet.
-    // Returns the session: {nodes, steps, status, messages, transcript, forest}.
+    // Returns the session: {nodes, steps, status, messages, transcript,
+    // forest, ...}, as web/entry.cpp describes it.
     load(text, quiet = false) {
       this.session = loadSession(this.module, text, quiet);
       return this.session;
@@ -148,33 +146,31 @@
     // The operation of step k (1 to steps), as it was written: "union 4 3";
     // '' for any other k.
     operation(k) {
-      return this.module.UTF8ToString(this.module._ufw_operation(toInt(k)));
+      return this.module.operation(toInt(k));
     }
 
-    // The state of one strategy after its first k operations (a k outside
-    // 0 to steps is the nearer of them): the step's report (walks, what changed, its
-    // words, the counters) with the parents and group sizes (0 for a node
-    // that is not a root) as Int32Arrays; null when no forest was built.
+    // The state of one strategy (its word) after its first k operations (a
+    // k outside 0 to steps is the nearer of them): the step's report (walks,
+    // what changed, its words, the counters) with the parents and group
+    // sizes (0 for a node that is not a root) as Int32Arrays; {error} when
+    // memory ran out; null when no forest was built.
     at(strategy, k) {
       const m = this.module;
-      const index = STRATEGIES.indexOf(strategy);
-      if (index < 0) {
+      const chosen = this.strategies.find((s) => s.word === strategy);
+      if (!chosen) {
         throw new Error(`no strategy '${strategy}'`);
       }
-      const report = JSON.parse(m.UTF8ToString(m._ufw_at(index, toInt(k))));
-      if (report === null) {
-        return null;
+      const report = m.at(chosen.id, toInt(k));
+      if (report === null || report.error) {
+        return report;
       }
-      const n = this.session.nodes;
-      const parents = m._ufw_parents(index) >> 2;
-      const sizes = m._ufw_sizes(index) >> 2;
-      report.parents = m.HEAP32.slice(parents, parents + n);
-      report.sizes = m.HEAP32.slice(sizes, sizes + n);
+      report.parents = m.parents(chosen.id).slice();
+      report.sizes = m.sizes(chosen.id).slice();
       return report;
     }
   }
 
-  const api = { Explorer, STRATEGIES, STRATEGY_NAMES };
+  const api = { Explorer };
   if (typeof module === 'object' && module.exports) {
     module.exports = api;
   } else {

@@ -4,7 +4,8 @@
 // the four strategies side by side. It knows nothing of how the structure
 // works; what changed, what was walked and what went under what, it is told.
 //
-// The URL holds the state: ?input=SCRIPT&step=K&strategy=both|size|compression|naive
+// The URL holds the state: ?input=SCRIPT&step=K&strategy=WORD, one of the
+// strategies' words the engine lists
 // (web/address.js reads and writes it).
 // The drawing's contract for scripts and tests: every node of the main
 // drawing carries data-node and data-parent; #main-view carries data-step;
@@ -12,7 +13,7 @@
 (function () {
   'use strict';
 
-  const { Explorer, STRATEGIES, STRATEGY_NAMES } = window.UnionFindExplorer;
+  const { Explorer } = window.UnionFindExplorer;
   const { readAddress, encodeInput, addressOf } = window.UnionFindAddress;
   const SVG = 'http://www.w3.org/2000/svg';
   // Past this many encoded bytes a link is not offered: mail and chat
@@ -39,6 +40,10 @@
   const X_UNIT = 46;
   const Y_UNIT = 64;
   const RADIUS = 14;
+  // The strategies' words, the class first, and their names by word: the
+  // engine's, had when it starts.
+  let STRATEGIES = [];
+  let STRATEGY_NAMES = {};
 
   const $ = (id) => document.getElementById(id);
   const reducedMotion = window.matchMedia('(prefers-reduced-motion: reduce)');
@@ -48,7 +53,7 @@
     session: null,
     script: '',
     scriptName: '',
-    strategy: 'both',
+    strategy: null,  // the class, once the engine has said which it is
     step: 0,
     report: null,   // the main strategy's report at step
     layout: null,   // positions of the drawn nodes
@@ -84,13 +89,15 @@
       document.body.dataset.ready = 'true';
       return;
     }
+    STRATEGIES = state.explorer.strategies.map(({ word }) => word);
+    STRATEGY_NAMES = state.explorer.names;
+    addStrategyControls();
+    $('main-view').dataset.strategy = STRATEGIES[0];
     const asked = readAddress(location.search, STRATEGIES);
     if (asked.input !== null) {
       $('script').value = asked.input;
     }
-    if (asked.strategy !== null) {
-      state.strategy = asked.strategy;
-    }
+    state.strategy = asked.strategy ?? STRATEGIES[0];
     asked.problems.forEach((problem) => say(problem, 'error'));
     setStrategyControls();
     explore($('script').value, '', asked.step, true);
@@ -887,6 +894,19 @@
   }
 
   // ---- Controls ----
+
+  // A radio for each strategy, in the engine's words.
+  function addStrategyControls() {
+    for (const word of STRATEGIES) {
+      const label = document.createElement('label');
+      const input = document.createElement('input');
+      input.type = 'radio';
+      input.name = 'strategy';
+      input.value = word;
+      label.append(input, ` ${STRATEGY_NAMES[word]}`);
+      $('strategy').append(label, '\n');
+    }
+  }
 
   function setStrategyControls() {
     document.querySelectorAll('input[name="strategy"]').forEach((input) => {

@@ -5,9 +5,12 @@
 // is measured against, never what the explorer shows as the structure.
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "observed_forest.h"
@@ -22,6 +25,44 @@ constexpr std::uint64_t kReplayBudget = 100'000'000;
 
 // The four ways of building the forest that `compare` sets side by side.
 enum class Strategy { neither, sizeOnly, compressionOnly, both };
+
+// A strategy with its names: the row `compare` gives it, named by the two
+// rules so that the table reads without the tour, and the word the page's
+// address and its engine know it by.
+struct StrategyNames {
+  Strategy id;
+  std::string_view row;
+  std::string_view word;
+};
+
+// Every strategy, once, in the order the page offers them: the class first,
+// then its baselines from one rule kept to none. (`compare` gives its rows
+// in the enum's order.)
+inline constexpr std::array<StrategyNames, 4> kStrategies = {{
+    {Strategy::both, "size rule and compression (the class)", "both"},
+    {Strategy::sizeOnly, "size rule, no compression", "size"},
+    {Strategy::compressionOnly, "compression, no size rule", "compression"},
+    {Strategy::neither, "no size rule, no compression", "naive"},
+}};
+
+static_assert(
+    [] {
+      for (std::size_t i = 0; i < kStrategies.size(); ++i) {
+        if (std::count_if(kStrategies.begin(), kStrategies.end(), [i](const StrategyNames& s) {
+              return s.id == static_cast<Strategy>(i);
+            }) != 1) {
+          return false;
+        }
+      }
+      return true;
+    }(),
+    "each strategy is listed once");
+
+// The names of one strategy.
+constexpr const StrategyNames& namesOf(Strategy strategy) {
+  return *std::find_if(kStrategies.begin(), kStrategies.end(),
+                       [strategy](const StrategyNames& s) { return s.id == strategy; });
+}
 
 // The tallest tree of a forest: its height (links from its deepest node to
 // the root) and its root.

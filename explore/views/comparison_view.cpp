@@ -23,22 +23,6 @@ void row(std::string& text, std::string_view name, std::string_view links, std::
   text += line;
 }
 
-// The ways of building, named by the two rules, so that the table reads
-// without the tour.
-std::string_view nameOf(Strategy strategy) {
-  switch (strategy) {
-    case Strategy::neither:
-      return "no size rule, no compression";
-    case Strategy::sizeOnly:
-      return "size rule, no compression";
-    case Strategy::compressionOnly:
-      return "compression, no size rule";
-    case Strategy::both:
-      break;
-  }
-  return "size rule and compression (the class)";
-}
-
 // "0.48": links per find, with two decimals.
 std::string perFind(std::uint64_t links, std::uint64_t finds) {
   if (finds == 0) {
@@ -64,7 +48,7 @@ void drawComparison(std::string& text, const Comparison& comparison) {
   for (const StrategyFigures& figures : comparison.rows) {
     const std::string mark = figures.stopped ? "+" : "";
     const std::string everMark = figures.stopped || figures.unmeasured ? "+" : "";
-    row(text, nameOf(figures.strategy), std::to_string(figures.links) + mark,
+    row(text, namesOf(figures.strategy).row, std::to_string(figures.links) + mark,
         perFind(figures.links, comparison.finds) + mark,
         std::to_string(figures.tallestEver) + everMark, std::to_string(figures.tallest) + mark);
   }

@@ -16,7 +16,7 @@
 
 const fs = require('fs');
 const path = require('path');
-const { randomScript, runNative, nativeParents, modelParents } = require('./scripts.js');
+const { randomScript, runNative, nativeParents, modelParents, STRATEGIES, STRATEGY_NAMES } = require('./scripts.js');
 const { puppeteer, launch, open } = require('./browser.js');
 const { PICTURES } = require('./pictures.js');
 
@@ -30,7 +30,6 @@ if (!puppeteer()) {
   process.exit(0);
 }
 
-const STRATEGIES = ['both', 'size', 'compression', 'naive'];
 let passed = 0;
 let failed = 0;
 
@@ -238,7 +237,7 @@ async function main() {
   // that still says what happened.
   {
     const problems = [];
-    const script = '3\n0 5\nfrobnicate\n1 2\n';
+    const script = '3\n0 5\nfrobnicate\nfi\\qd "1" \x01\n1 2\n';
     const native = runNative(explorer, script);
     await open(page, pageDir, { input: script });
     const state = await drawn(page);
@@ -361,25 +360,27 @@ async function main() {
   }
 
   // The strategies are shown in the explorer's words (those of compare's
-  // rows, which the node test checks), on the radios and in the side table.
+  // rows, which the node test checks), on the radios and in the side table,
+  // the class first, and the class is drawn when the address names none.
   {
     const problems = [];
     const { TOUR } = require('./pictures.js');
     await open(page, pageDir, { input: TOUR });
     const shown = await page.evaluate(() => ({
-      names: window.UnionFindExplorer.STRATEGY_NAMES,
       radios: [...document.querySelectorAll('input[name="strategy"]')]
         .map((input) => [input.value, input.parentElement.textContent.trim()]),
+      checked: document.querySelector('input[name="strategy"]:checked')?.value,
       rows: [...document.querySelectorAll('#side-by-side tr[data-strategy]')]
         .map((tr) => [tr.dataset.strategy, tr.querySelector('th').textContent]),
     }));
-    for (const [where, pairs] of [['radio', shown.radios], ['side table', shown.rows]]) {
-      if (pairs.length !== 4) problems.push(`${pairs.length} ${where} names, not 4`);
-      for (const [strategy, text] of pairs) {
-        if (text !== shown.names[strategy]) problems.push(`${where} of ${strategy}: '${text}', not '${shown.names[strategy]}'`);
-      }
+    const expected = JSON.stringify(STRATEGIES.map((strategy) => [strategy, STRATEGY_NAMES[strategy]]));
+    for (const [where, pairs] of [['radios', shown.radios], ['side table', shown.rows]]) {
+      if (JSON.stringify(pairs) !== expected) problems.push(`${where}: ${JSON.stringify(pairs)}, not ${expected}`);
     }
-    check('the strategies are named in the explorer\'s words on the page', problems);
+    if (shown.checked !== STRATEGIES[0] || (await drawn(page)).strategy !== STRATEGIES[0]) {
+      problems.push(`${shown.checked} is checked, ${(await drawn(page)).strategy} drawn, not ${STRATEGIES[0]}`);
+    }
+    check('the strategies are named in the explorer\'s words on the page, the class first', problems);
   }
 
   // A script too long for a link is offered as a file.

@@ -89,6 +89,18 @@ function nativeParents(transcript) {
   return steps;
 }
 
+// The four strategies as these tests know them, apart from the engine: the
+// word of the page's address and the name of `compare`'s row, in the order
+// the page offers them, the class first.
+const STRATEGY_LIST = [
+  ['both', 'size rule and compression (the class)'],
+  ['size', 'size rule, no compression'],
+  ['compression', 'compression, no size rule'],
+  ['naive', 'no size rule, no compression'],
+];
+const STRATEGIES = STRATEGY_LIST.map(([word]) => word);
+const STRATEGY_NAMES = Object.fromEntries(STRATEGY_LIST);
+
 // The baselines of `compare`, modelled: a lookup follows links to the root
 // (and, with compression, points every node it passed at the root); a union
 // puts b's root under a's, or, linking by size, the smaller group's root
@@ -136,4 +148,7 @@ function modelParents(n, operations, strategy) {
   return after;
 }
 
-module.exports = { random, randomScript, runNative, nativeParents, modelParents, STEP_HEADER };
+module.exports = {
+  random, randomScript, runNative, nativeParents, modelParents, STEP_HEADER,
+  STRATEGY_LIST, STRATEGIES, STRATEGY_NAMES,
+};

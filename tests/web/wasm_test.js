@@ -20,7 +20,9 @@
 
 const fs = require('fs');
 const path = require('path');
-const { random, randomScript, runNative, nativeParents, modelParents, STEP_HEADER } = require('./scripts.js');
+const {
+  random, randomScript, runNative, nativeParents, modelParents, STEP_HEADER, STRATEGY_LIST, STRATEGIES, STRATEGY_NAMES,
+} = require('./scripts.js');
 
 const [pageDir, explorer, dataDir] = process.argv.slice(2);
 const engine = pageDir && path.join(pageDir, 'engine.js');
@@ -29,7 +31,7 @@ if (!engine || !fs.existsSync(engine)) {
     'emcmake cmake -S . -B build-web && cmake --build build-web');
   process.exit(0);
 }
-const { Explorer, STRATEGIES, STRATEGY_NAMES } = require(path.resolve(pageDir, 'explorer-api.js'));
+const { Explorer } = require(path.resolve(pageDir, 'explorer-api.js'));
 
 let passed = 0;
 let failed = 0;
@@ -242,8 +244,8 @@ async function main() {
       [['union', 0, 1], ['union', 2, 3], ['union', 3, 0]]],
     // Past the first byte that is not ASCII, the script is encoded into a larger room.
     ['words not in ASCII', '3\nfïnd 1 ✓\n0 1\nunion 1 2 — 😀\nfind 2\n', [['union', 0, 1], ['find', 2, 0]]],
-    // Each crosses the JSON boundary as the native explorer quotes it: a
-    // backslash and a quote as they are, a control character as \xNN.
+    // Each reaches the page as the native explorer quotes it: a backslash
+    // and a quote as they are, a control character as \xNN.
     ['words holding \\, ", control characters and text not in ASCII',
       '4\nfi\\qd 1\n"quoted" 2\n\\ 0 1\n\x01\x1b[31m\x7f 3\nconnected 0 "1"\nfind\t2\n0\u00001\n' +
       'éè 中文 😀 \\u0041\n\ud800 lone\n0 1\n2 3\r\nfind 3\n',
@@ -439,16 +441,30 @@ async function main() {
     }
   }
 
-  // The page names the strategies in compare's words: its rows, in the
-  // order compare gives them (neither rule, size, compression, both).
+  // The strategies as the engine lists them are those these tests know, in
+  // their order (the class first), numbered in the order compare gives its
+  // rows; and these tests' names are compare's rows, in that order (neither
+  // rule, size, compression, both).
   {
+    const problems = [];
+    const listed = wasm.strategies.map(({ word, name }) => [word, name]);
+    if (JSON.stringify(listed) !== JSON.stringify(STRATEGY_LIST)) {
+      problems.push(`the engine lists ${JSON.stringify(listed)}`);
+    }
     const out = runNative(explorer, '2\n0 1\ncompare\n').out.split('\n');
     const at = out.findIndex((line) => line.startsWith('compare:'));
     const rows = out.slice(at + 3, at + 7).map((line) => line.replace(/\s+[\d.]+\s+[\d.]+\s+\d+\s+\d+$/, ''));
     const names = ['naive', 'size', 'compression', 'both'].map((s) => STRATEGY_NAMES[s]);
-    check('the strategies are named as compare names its rows',
-      JSON.stringify(rows) === JSON.stringify(names) ? []
-        : [`compare's rows ${JSON.stringify(rows)}, the page's names ${JSON.stringify(names)}`]);
+    if (JSON.stringify(rows) !== JSON.stringify(names)) {
+      problems.push(`compare's rows ${JSON.stringify(rows)}, these tests' names ${JSON.stringify(names)}`);
+    }
+    const numbered = [...wasm.strategies].sort((a, b) => a.id - b.id);
+    if (JSON.stringify(numbered.map(({ id }) => id)) !== '[0,1,2,3]' ||
+        JSON.stringify(numbered.map(({ name }) => name)) !== JSON.stringify(rows)) {
+      problems.push(`the engine numbers them ${JSON.stringify(numbered.map(({ id, word }) => [id, word]))}`);
+    }
+    check('the engine lists the strategies as these tests know them, numbered in the order of compare\'s rows',
+      problems);
   }
 
   // The memory check knows the wasm heap: a count whose storage cannot fit
