@@ -9,7 +9,8 @@
 namespace union_find_explore {
 namespace {
 
-// Each row's run, on the session's operations.
+// The commands, in the order the list gives them; each runs one of the
+// session's operations.
 constexpr Command kCommands[] = {
     {"union", "A B", "merge the groups of A and B (a bare pair A B does the same)", "merge unite",
      [](Session& session, const int* nodes) {

@@ -22,7 +22,7 @@ class Session;
 struct Command {
   std::string_view name;
   std::string_view operands;  // the nodes it takes, as the list names them: "A B", "A" or none
-  std::string_view help;      // its line in the list of commands, wrapped to fit
+  std::string_view help;      // its line in the list of commands, which wraps it to fit
   // Words that are not commands but mean this one, which an unknown
   // command's message then names ("exit q" for quit).
   std::string_view otherNames;
