@@ -16,8 +16,8 @@
 
 #include "../input/answer_reader.h"
 #include "../platform/write_all.h"
+#include "session/explore_message.h"
 #include "session/explorer.h"
-#include "session/options.h"
 
 namespace {
 

@@ -305,8 +305,9 @@ compareCount = 0 (nodes examined by countGroups, union-find's listing scan)
   show            the whole forest and the parent array
   show A          A's tree alone, with A's path kept in view
   path A          A's path to its root, read without compressing it
-  compare         replay everything so far under four ways of building the forest
-  help            this list
+  compare         replay everything so far without linking by size, without
+                  path compression, and without either
+  help            the list of commands
   quit            end, with the summary
 
 summary: 2 groups of 2 nodes

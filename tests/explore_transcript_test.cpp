@@ -136,8 +136,9 @@ commands, one a line:
   show            the whole forest and the parent array
   show A          A's tree alone, with A's path kept in view
   path A          A's path to its root, read without compressing it
-  compare         replay everything so far under four ways of building the forest
-  help            this list
+  compare         replay everything so far without linking by size, without
+                  path compression, and without either
+  help            the list of commands
   quit            end, with the summary
 
 summary: 3 groups of 4 nodes

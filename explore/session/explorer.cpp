@@ -12,8 +12,12 @@
 //                    Graphviz (dot)
 //   compare          the baselines that `compare` replays the log on
 //   session          the exploration: commands to the forest to the views,
-//                    with the status (session), and how it speaks: the
-//                    messages, prompts and the --dot file (session_output)
+//                    with the status (session); the lines read into words
+//                    (line_reader); the table of commands (commands); the
+//                    terminal's screen, where it writes and prompts
+//                    (screen); what it says of the nodes a line names
+//                    (node_messages); the --dot file (dot_file); and the
+//                    message writer (explore_message)
 
 #include "explorer.h"
 
@@ -22,6 +26,7 @@
 #include <optional>
 #include <utility>
 
+#include "explore_message.h"
 #include "options.h"
 #include "session.h"
 

@@ -5,23 +5,11 @@
 #include <optional>
 #include <ostream>
 #include <string>
-#include <string_view>
 #include <vector>
 
-#include "../../platform/message_line.h"
+#include "explore_message.h"
 
 namespace union_find_explore {
-
-// The name every message of the explorer starts with.
-constexpr std::string_view kProgram = "union-find-explore";
-
-// Writes one message, a line of its own: "union-find-explore: " and the
-// parts, whole, in one write (message_line.h). Every message of the
-// explorer is written here.
-template <typename... Parts>
-void writeMessage(std::ostream& err, const Parts&... parts) {
-  ::writeMessage(err, kProgram, parts...);
-}
 
 // --color=WHEN
 enum class Color { automatic, always, never };

@@ -1,6 +1,5 @@
 // The session: the exploration, command by command: the count, the lines
-// after it, the commands and the operations. How it speaks, in messages,
-// prompts and the --dot file, is session_output.cpp. See session.h.
+// after it, the commands and the operations. See session.h.
 
 #include "session.h"
 
@@ -13,7 +12,7 @@
 
 #include "../../platform/memory_limits.h"
 #include "../views/views.h"
-#include "commands.h"
+#include "node_messages.h"
 
 namespace union_find_explore {
 namespace {
@@ -32,34 +31,23 @@ constexpr std::size_t kLineNodesKept = std::size_t{1} << 14;
 constexpr std::string_view kPrompt = "explore> ";
 constexpr std::string_view kCountPrompt = "How many nodes would you like? ";
 
-constexpr std::string_view kCommands =
-    R"(commands, one a line:
-  union A B       merge the groups of A and B (a bare pair A B does the same)
-  find A          the root of A's group, and the path walked to it
-  connected A B   whether A and B are in one group; merges nothing
-  show            the whole forest and the parent array
-  show A          A's tree alone, with A's path kept in view
-  path A          A's path to its root, read without compressing it
-  compare         replay everything so far under four ways of building the forest
-  help            this list
-  quit            end, with the summary
-)";
+// `help`: the list of commands, and what it is.
+constexpr std::string_view kCommandsHeading = "commands, one a line:\n";
 
 }  // namespace
 
 Session::Session(Settings settings, std::istream& in, std::ostream& out, std::ostream& err,
                  const Surroundings& surroundings)
     : settings_(std::move(settings)),
-      input_(in.rdbuf()),
-      reader_(in.rdbuf(), surroundings.inputIsTerminal),
-      out_(out),
-      err_(err),
+      screen_(out, err, surroundings),
+      reader_(in.rdbuf(), surroundings.inputIsTerminal, screen_),
+      dot_(screen_),
       surroundings_(surroundings),
       colorMarks_(
           marksInColor(settings_.color, surroundings.outputIsTerminal, surroundings.noColor)) {}
 
 int Session::run() {
-  if (settings_.dotPath && !openDotFile()) {
+  if (settings_.dotPath && !dot_.open(*settings_.dotPath)) {
     return 1;
   }
   try {
@@ -77,7 +65,7 @@ int Session::run() {
   if (!writeOut()) {
     return finish(1);
   }
-  return finish(rejected_ ? 2 : 0);
+  return finish(screen_.rejected() ? 2 : 0);
 }
 
 // Every end of the run comes here: the graph is written, and output that
@@ -86,11 +74,29 @@ int Session::finish(int status) {
   if (dot_.isOpen() && !writeDotFile()) {
     status = 1;
   }
-  out_.flush();
-  if (outputLost()) {
+  screen_.flush();
+  if (screen_.outputLost()) {
     return 1;
   }
   return status;
+}
+
+bool Session::goesOn(bool written) {
+  if (!written) {
+    failed_ = true;
+    status_ = 1;
+  }
+  return written;
+}
+
+// Writes what the step drew and empties it; false, with the message given,
+// when output has been lost.
+bool Session::writeOut() { return goesOn(screen_.write(text_)); }
+
+// At a terminal, shows the prompt; false, with the message given, when
+// output has been lost.
+bool Session::prompt(std::string_view text) {
+  return reader_.ended() || goesOn(screen_.prompt(text));
 }
 
 // ---- The count ----
@@ -107,47 +113,55 @@ bool Session::readCount() {
       return false;
     }
     Word word;
-    if (!nextWord(word)) {
+    if (!reader_.nextWord(word)) {
       if (reader_.ended()) {
         complain(kNoCount);
         return false;
       }
       continue;
     }
-    if (word.is("help")) {
-      reader_.skipLine();
-      text_ += kCommands;
-      text_ += '\n';
-      if (!writeOut()) {
-        return false;
-      }
-      continue;
+    if (const std::optional<bool> goesOn = countLine(word)) {
+      return *goesOn;
     }
-    if (word.is("quit")) {
-      status_ = rejected_ ? 2 : 0;
-      return false;
-    }
-    if (!acceptCount(word, true)) {
-      reader_.skipLine();
-      if (surroundings_.inputIsTerminal) {
-        // Asked again, as a rejected line is: the status still says so.
-        rejected_ = true;
-        continue;
-      }
-      return false;
-    }
-    if (build()) {
-      // The rest of the line goes on as pairs: "10 0 1" is a count and a pair.
-      readPairs(nullptr);
-      firstLine_ = false;
-      return !failed_;
-    }
-    if (!surroundings_.inputIsTerminal || failed_) {
-      return false;
-    }
-    rejected_ = true;
-    reader_.skipLine();
   }
+}
+
+// Takes a line read for the count, word its first: help, quit, or the
+// count, and the forest it makes; nothing when the count is to be asked
+// for again, else whether the exploration goes on.
+std::optional<bool> Session::countLine(const Word& word) {
+  if (word.is("help")) {
+    reader_.skipLine();
+    if (!help()) {
+      return false;
+    }
+    return std::nullopt;
+  }
+  if (word.is("quit")) {
+    status_ = screen_.rejected() ? 2 : 0;
+    return false;
+  }
+  if (!acceptCount(word, true)) {
+    reader_.skipLine();
+    if (surroundings_.inputIsTerminal) {
+      // Asked again, as a rejected line is: the status still says so.
+      screen_.noteRejected();
+      return std::nullopt;
+    }
+    return false;
+  }
+  if (build()) {
+    // The rest of the line goes on as pairs: "10 0 1" is a count and a pair.
+    readPairs(nullptr);
+    firstLine_ = false;
+    return !failed_;
+  }
+  if (!surroundings_.inputIsTerminal || failed_) {
+    return false;
+  }
+  screen_.noteRejected();
+  reader_.skipLine();
+  return std::nullopt;
 }
 
 // Checks a count; false, with the message given, when it is not one.
@@ -217,14 +231,14 @@ void Session::explore() {
   while (!failed_) {
     // A quiet run from a file or a pipe takes its plain pairs by hand, as
     // whole lines; whatever else a line holds, the words below read it.
-    if (settings_.quiet && !surroundings_.inputIsTerminal && input_ != nullptr &&
-        plainPairs_.mergeInto(*input_, *forest_) > 0) {
+    if (settings_.quiet && !surroundings_.inputIsTerminal && reader_.input() != nullptr &&
+        plainPairs_.mergeInto(*reader_.input(), *forest_) > 0) {
       firstLine_ = false;
     }
     if (!prompt(kPrompt)) {
       return;
     }
-    if (!nextWord(word)) {
+    if (!reader_.nextWord(word)) {
       if (reader_.ended()) {
         break;
       }
@@ -239,7 +253,7 @@ void Session::explore() {
     firstLine_ = false;
   }
   // Ctrl-D at a terminal: the summary starts on a line of its own.
-  endTypedLine();
+  screen_.endTypedLine();
 }
 
 // Reads the rest of a line of numbers, which must be whole pairs, and
@@ -270,7 +284,8 @@ bool Session::holdLine(const Word* first) {
   Number wrongNumber;
   bool outOfRange = false;  // a node is out of range
   bool bad = false;         // a word that is not a number was named
-  for (bool more = first != nullptr || nextWord(word); more; more = nextWord(word)) {
+  for (bool more = first != nullptr || reader_.nextWord(word); more;
+       more = reader_.nextWord(word)) {
     const Word& current = first != nullptr ? *first : word;
     first = nullptr;
     if (bad) {
@@ -278,7 +293,7 @@ bool Session::holdLine(const Word* first) {
     }
     const Number number = readNumber(current);
     if (!number.valid) {
-      reject(expectedNodes(2, {}, &current));
+      reject(expectedNodes(n_, 2, {}, &current));
       bad = true;
     } else {
       if (!outOfRange && !inRange(number)) {
@@ -311,7 +326,7 @@ bool Session::holdLine(const Word* first) {
     return false;
   }
   if (outOfRange) {
-    rejectNode(wrongNumber, wrong);
+    reject(nodeOutOfRange(n_, wrongNumber, wrong));
     return false;
   }
   return true;
@@ -336,89 +351,55 @@ bool Session::inRange(const Number& number) const {
   return number.fits && number.value >= 0 && number.value < n_;
 }
 
-// Carries out a command line; false when the exploration ends with it.
+// Carries out a command line, looked up in the table of commands; false
+// when the exploration ends with it.
 bool Session::command(const Word& name) {
-  std::vector<Word> words;
-  Word word;
-  std::size_t count = 0;
-  while (nextWord(word)) {
-    if (words.size() < 3) {
-      words.push_back(word);
+  Word operands[2];
+  std::size_t count = 0;  // the words after the name, of which operands holds the first
+  for (Word word; reader_.nextWord(word); ++count) {
+    if (count < std::size(operands)) {
+      operands[count] = word;
     }
-    ++count;
   }
-  const auto nodes = [&](std::size_t wanted, int* a, int* b) {
-    if (count != wanted) {
-      reject(expectedNodes(wanted, name.kept()));
-      return false;
-    }
-    int* const targets[] = {a, b};
-    for (std::size_t i = 0; i < wanted; ++i) {
-      const Number number = readNumber(words[i]);
-      if (!number.valid) {
-        reject(expectedNodes(wanted, name.kept()));
-        return false;
-      }
-      if (!inRange(number)) {
-        rejectNode(number, words[i]);
-        return false;
-      }
-      *targets[i] = static_cast<int>(number.value);
+  const Command* const command = lookUpCommand(name, count);
+  if (command == nullptr) {
+    if (const std::string_view nearest = nearestCommand(name); !nearest.empty()) {
+      reject("unknown command '", printable(name), "': did you mean '", nearest,
+             "'? (type help for the commands)");
+    } else {
+      reject("unknown command '", printable(name), "' (type help for the commands)");
     }
     return true;
-  };
-  const auto nothingAfter = [&] {
-    if (count != 0) {
+  }
+  int nodes[2] = {};
+  return !readNodes(*command, name, operands, count, nodes) || command->run(*this, nodes);
+}
+
+// Reads the nodes a command takes from the count words after its name, the
+// first of them in operands; false, with the message given, when they are
+// not what it takes.
+bool Session::readNodes(const Command& command, const Word& name, const Word* operands,
+                        std::size_t count, int* nodes) {
+  const std::size_t wanted = command.nodeCount();
+  if (count != wanted) {
+    if (wanted == 0) {
       reject("'", name.kept(), "' takes nothing after it");
+    } else {
+      reject(expectedNodes(n_, wanted, name.kept()));
+    }
+    return false;
+  }
+  for (std::size_t i = 0; i < wanted; ++i) {
+    const Number number = readNumber(operands[i]);
+    if (!number.valid) {
+      reject(expectedNodes(n_, wanted, name.kept()));
       return false;
     }
-    return true;
-  };
-  int a = 0;
-  int b = 0;
-  if (name == "union") {
-    if (nodes(2, &a, &b)) {
-      unite(a, b);
-    }
-  } else if (name == "find") {
-    if (nodes(1, &a, nullptr)) {
-      find(a);
-    }
-  } else if (name == "connected") {
-    if (nodes(2, &a, &b)) {
-      connected(a, b);
-    }
-  } else if (name == "show") {
-    if (words.empty()) {
-      show();
-    } else if (nodes(1, &a, nullptr) && watchForest()) {
-      drawShowTree(text_, *forest_, a, colorMarks_);
-      writeOut();
-    }
-  } else if (name == "path") {
-    if (nodes(1, &a, nullptr)) {
-      drawPath(text_, forest_->path(a));
-      writeOut();
-    }
-  } else if (name == "compare") {
-    if (nothingAfter()) {
-      compare();
-    }
-  } else if (name == "help") {
-    if (nothingAfter()) {
-      text_ += kCommands;
-      text_ += '\n';
-      writeOut();
-    }
-  } else if (name == "quit") {
-    if (nothingAfter()) {
+    if (!inRange(number)) {
+      reject(nodeOutOfRange(n_, number, operands[i]));
       return false;
     }
-  } else if (const std::string_view nearest = nearestCommand(name); !nearest.empty()) {
-    reject("unknown command '", printable(name), "': did you mean '", nearest,
-           "'? (type help for the commands)");
-  } else {
-    reject("unknown command '", printable(name), "' (type help for the commands)");
+    nodes[i] = static_cast<int>(number.value);
   }
   return true;
 }
@@ -464,6 +445,19 @@ void Session::show() {
   writeOut();
 }
 
+void Session::showTree(int a) {
+  if (!watchForest()) {
+    return;
+  }
+  drawShowTree(text_, *forest_, a, colorMarks_);
+  writeOut();
+}
+
+void Session::path(int a) {
+  drawPath(text_, forest_->path(a));
+  writeOut();
+}
+
 void Session::compare() {
   const OperationLog& log = forest_->log();
   if (log.stopped()) {
@@ -474,6 +468,13 @@ void Session::compare() {
   }
   drawComparison(text_, comparer_->compare(*forest_));
   writeOut();
+}
+
+bool Session::help() {
+  text_ += kCommandsHeading;
+  text_ += commandList();
+  text_ += '\n';
+  return writeOut();
 }
 
 void Session::summary() {
@@ -518,6 +519,16 @@ bool Session::watchForest() {
   failed_ = true;
   status_ = 1;
   return false;
+}
+
+// ---- The --dot file ----
+
+// The graph is drawn from the child links, like any drawing.
+bool Session::writeDotFile() {
+  if (forest_ && !watchForest()) {
+    return false;
+  }
+  return dot_.write(forest_.get());
 }
 
 }  // namespace union_find_explore

@@ -1,9 +1,9 @@
 // The session: the exploration a learner conducts. It reads the count and
 // then the input's lines, hands each operation to the observed forest, has
-// the views draw what it reports, and keeps the messages and the status.
-// Its members live in two files: session.cpp, the exploration itself, and
-// session_output.cpp, how it speaks (messages, prompts, lost output, the
-// terminal's line ends and the --dot file).
+// the views draw what it reports, and keeps the status. Its parts, each a
+// job of its own: the line reader (line_reader.h), the table of commands
+// it looks each command up in (commands.h), the terminal's screen
+// (screen.h) and the --dot file (dot_file.h).
 #pragma once
 
 #include <cstdint>
@@ -16,12 +16,15 @@
 #include <vector>
 
 #include "../../input/input_words.h"
-#include "../../platform/file_writer.h"
 #include "../model/compare.h"
 #include "../model/observed_forest.h"
+#include "commands.h"
+#include "dot_file.h"
 #include "explorer.h"
+#include "line_reader.h"
 #include "options.h"
 #include "plain_pairs.h"
+#include "screen.h"
 
 namespace union_find_explore {
 
@@ -33,27 +36,35 @@ class Session {
   // Runs the exploration to its end; returns the exit status.
   int run();
 
+  // The operations and what is shown of them: what the commands do
+  // (their table, commands.cpp, calls these).
+  void unite(int a, int b);
+  void find(int a);
+  void connected(int a, int b);
+  void show();
+  void showTree(int a);
+  void path(int a);
+  void compare();
+  bool help();
+
  private:
   int finish(int status);
-
-  // Messages and output, in session_output.cpp; complain and reject, which
-  // both files call, at the end of this header.
   template <typename... Parts>
-  void complain(const Parts&... parts);
+  void complain(const Parts&... parts) {
+    screen_.complain(parts...);
+  }
   template <typename... Parts>
-  void reject(const Parts&... parts);
+  void reject(const Parts&... parts) {
+    screen_.reject(parts...);
+  }
+  // Whether the run goes on after written: false, once output is lost.
+  bool goesOn(bool written);
   bool writeOut();
-  bool outputLost();
-  bool nextWord(Word& word);
-  void endTypedLine();
   bool prompt(std::string_view text);
-  std::string nodeRange() const;
-  std::string expectedNodes(std::size_t count, std::string_view command = {},
-                            const Word* got = nullptr) const;
-  void rejectNode(const Number& number, const Word& word);
 
   // The count, and the forest it makes.
   bool readCount();
+  std::optional<bool> countLine(const Word& word);
   bool acceptCount(const Word& word, bool fromInput);
   bool build();
 
@@ -65,35 +76,22 @@ class Session {
   bool holdLineNode(int node);
   bool inRange(const Number& number) const;
   bool command(const Word& name);
+  bool readNodes(const Command& command, const Word& name, const Word* operands, std::size_t count,
+                 int* nodes);
 
-  // The operations and what is shown of them.
-  void unite(int a, int b);
-  void find(int a);
-  void connected(int a, int b);
-  void show();
-  void compare();
   void summary();
   bool watchForest();
-
-  // The --dot file (session_output.cpp).
-  bool openDotFile();
   bool writeDotFile();
 
   Settings settings_;
-  std::streambuf* input_;  // the input, which reader_ splits into words
-  Reader reader_;
-  std::ostream& out_;
-  std::ostream& err_;
+  Screen screen_;
+  LineReader reader_;
+  DotFile dot_;
   Surroundings surroundings_;
-  bool colorMarks_ = false;     // mark changes in colour rather than with '*'
-  bool screenMidLine_ = false;  // the terminal's cursor stands after a prompt or Ctrl-D
-  long handedOver_ = 0;         // the reader's handedOver() when last looked at
-  bool rejected_ = false;       // some line was refused
-  bool failed_ = false;         // the exploration cannot go on; status_ says how
-  bool lostOutput_ = false;     // output could not be written, and that was said
-  bool firstLine_ = true;       // no line of the input has been taken whole yet
+  bool colorMarks_ = false;  // mark changes in colour rather than with '*'
+  bool failed_ = false;      // the exploration cannot go on; status_ says how
+  bool firstLine_ = true;    // no line of the input has been taken whole yet
   int status_ = 0;
-  FileWriter dot_;
 
   int n_ = 0;                               // the node count
   std::unique_ptr<ObservedForest> forest_;  // the structure, watched
@@ -107,20 +105,5 @@ class Session {
   std::uint64_t refusedNeeded_ = 0;     // the memory check's last refusal: what was asked
   std::uint64_t refusedAvailable_ = 0;  // and what it found
 };
-
-// Says what went wrong, on a line of its own.
-template <typename... Parts>
-void Session::complain(const Parts&... parts) {
-  endTypedLine();
-  out_.flush();
-  writeMessage(err_, parts...);
-}
-
-// A line that is refused: the exploration goes on, the status will say so.
-template <typename... Parts>
-void Session::reject(const Parts&... parts) {
-  rejected_ = true;
-  complain(parts...);
-}
 
 }  // namespace union_find_explore
