@@ -10,6 +10,10 @@
 // a string as the text its bytes hold, and nothing is written out as text
 // to be parsed again.
 //
+//   commands() -> [form, ...]
+//       The explorer's commands with their operands ("union A B", "show"),
+//       in the order its help lists them, for the page's hint of what a
+//       script may say.
 //   strategies() -> [{id, name, word}]
 //       The strategies in the order the page offers them, the class first:
 //       each numbered as the explorer's Strategy (the order compare gives
@@ -70,6 +74,7 @@
 
 #include "../explore/model/compare.h"
 #include "../explore/model/observed_forest.h"
+#include "../explore/session/commands.h"
 #include "../explore/session/explorer.h"
 #include "../explore/session/options.h"
 #include "../explore/views/views.h"
@@ -559,6 +564,8 @@ Session& session() {
 
 // ---- The page's functions ----
 
+val listCommands() { return val::array(commandForms()); }
+
 val strategies() {
   std::vector<PageStrategy> listed;
   for (const StrategyNames& names : kStrategies) {
@@ -653,6 +660,7 @@ EMSCRIPTEN_BINDINGS(union_find_page) {
              &unread<StepReport>)
       .field("stopped", &StepReport::stopped);
 
+  function("commands", &listCommands);
   function("strategies", &strategies);
   function("load", &load);
   function("session", &told);

@@ -100,6 +100,8 @@
       // name, word}, compare's row name and the address's word; and their
       // names by word.
       this.strategies = module.strategies();
+      // The explorer's commands with their operands, as its help lists them.
+      this.commands = module.commands();
       this.names = Object.fromEntries(this.strategies.map(({ word, name }) => [word, name]));
     }
 

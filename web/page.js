@@ -92,6 +92,7 @@
     STRATEGIES = state.explorer.strategies.map(({ word }) => word);
     STRATEGY_NAMES = state.explorer.names;
     addStrategyControls();
+    showCommandForms();
     $('main-view').dataset.strategy = STRATEGIES[0];
     const asked = readAddress(location.search, STRATEGIES);
     if (asked.input !== null) {
@@ -906,6 +907,18 @@
       label.append(input, ` ${STRATEGY_NAMES[word]}`);
       $('strategy').append(label, '\n');
     }
+  }
+
+  // The input's hint: every command the explorer reads, as its help lists
+  // them, after "as union-find-explore reads them".
+  function showCommandForms() {
+    const forms = $('command-forms');
+    forms.append(': ');
+    state.explorer.commands.forEach((form, i) => {
+      const code = document.createElement('code');
+      code.textContent = form;
+      forms.append(i === 0 ? '' : ', ', code);
+    });
   }
 
   function setStrategyControls() {

@@ -383,6 +383,15 @@ async function main() {
     check('the strategies are named in the explorer\'s words on the page, the class first', problems);
   }
 
+  // The input's hint names every command the explorer reads, as its help
+  // lists them (the native suite checks the engine's table against help).
+  {
+    const hint = await page.evaluate(() => document.getElementById('input-panel').querySelector('p').textContent);
+    const expected = 'A node count, then pairs of nodes and commands one a line, as\n  union-find-explore reads them: ' +
+      'union A B, find A, connected A B, show, show A, path A, compare, help, quit.';
+    check('the input\'s hint names every command of the explorer', hint === expected ? [] : [JSON.stringify(hint)]);
+  }
+
   // A script too long for a link is offered as a file.
   {
     const problems = [];
