@@ -9,7 +9,7 @@
 // swap), what the soft limits of `ulimit -v` and `ulimit -d` leave, and what
 // the process's memory cgroup and each cgroup above it leave (cgroup v1 or
 // v2). The kernel's reports are read under a root directory: "/" in the
-// program, a prepared tree in the tests.
+// programs, a prepared tree in the tests and the fuzz targets.
 //
 //   proc/meminfo                         MemAvailable and SwapFree, machine-wide
 //   proc/self/statm                      the process's present sizes
@@ -23,6 +23,10 @@
 // without cgroups, or one that hides them, is never refused a count that
 // would fit. The check keeps no buffer on the stack, which a small
 // `ulimit -s` leaves little of.
+//
+// The check is handed what it measures, a MemorySource: the kernel's
+// reports under a root (KernelFiles), or, in the web page, which has no
+// kernel to ask, the room in the wasm heap (wasm_heap.h).
 #pragma once
 
 #include <fcntl.h>
@@ -438,8 +442,45 @@ inline Bytes roomInMachine(const std::string& root) {
 }
 
 // How many more bytes this process can be given: the least of all the above.
-inline Bytes availableMemory(const std::string& root = UNION_FIND_KERNEL_ROOT) {
+inline Bytes availableMemory(const std::string& root) {
   return std::min({roomInMachine(root), roomUnderLimits(softLimits(), root), roomInCgroups(root)});
+}
+
+// What a heap that grows to a fixed maximum, as a wasm module's does, has
+// room for: what it may still grow by (its maximum less its present end,
+// the break) and what its allocator holds free below the break.
+constexpr Bytes roomInHeap(Bytes maximum, Bytes brk, Bytes freeBelowBreak) {
+  return detail::minus(maximum, brk) + freeBelowBreak;
+}
+
+// ---- What the check measures ----
+
+// Where the check learns how many more bytes the program may be given.
+class MemorySource {
+ public:
+  virtual Bytes available() const = 0;
+
+ protected:
+  MemorySource() = default;
+  MemorySource(const MemorySource&) = default;
+  MemorySource& operator=(const MemorySource&) = default;
+  ~MemorySource() = default;
+};
+
+// The kernel's reports, read under a root (see availableMemory).
+class KernelFiles final : public MemorySource {
+ public:
+  explicit KernelFiles(std::string root) : root_(std::move(root)) {}
+  Bytes available() const override { return availableMemory(root_); }
+
+ private:
+  std::string root_;
+};
+
+// The kernel's files under UNION_FIND_KERNEL_ROOT: what the programs measure.
+inline const MemorySource& theKernel() {
+  static const KernelFiles kernel(UNION_FIND_KERNEL_ROOT);
+  return kernel;
 }
 
 // ---- Refusing what cannot be had ----
@@ -454,12 +495,12 @@ inline Bytes availableMemory(const std::string& root = UNION_FIND_KERNEL_ROOT) {
 // program later, so the refusal cannot be left to it.
 template <typename Complain>
 bool refuseNodes(std::int64_t n, const Complain& complain, Bytes extraPerNode = 0,
-                 const std::string& root = UNION_FIND_KERNEL_ROOT) {
+                 const MemorySource& memory = theKernel()) {
   const Bytes needed = chargeForNodes(n, extraPerNode);
   if (needed == 0) {
     return false;
   }
-  const Bytes available = availableMemory(root);
+  const Bytes available = memory.available();
   if (needed <= available) {
     return false;
   }
@@ -473,9 +514,9 @@ bool refuseNodes(std::int64_t n, const Complain& complain, Bytes extraPerNode = 
 // when it does not, what was needed and found is left in *needed and
 // *available.
 inline bool growthFits(Bytes bytes, Bytes keptBack, Bytes* needed, Bytes* available,
-                       const std::string& root = UNION_FIND_KERNEL_ROOT) {
+                       const MemorySource& memory = theKernel()) {
   *needed = chargeForGrowth(bytes, keptBack);
-  *available = availableMemory(root);
+  *available = memory.available();
   return *needed <= *available;
 }
 
