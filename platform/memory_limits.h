@@ -39,6 +39,7 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -485,6 +486,17 @@ inline const MemorySource& theKernel() {
 
 // ---- Refusing what cannot be had ----
 
+// What a refusal gives as its reason: "(X bytes needed, Y available)".
+struct Shortfall {
+  Bytes needed;
+  Bytes available;
+};
+
+inline std::ostream& operator<<(std::ostream& out, const Shortfall& shortfall) {
+  return out << '(' << shortfall.needed << " bytes needed, " << shortfall.available
+             << " available)";
+}
+
 // Both programs say the same words, each under its own name: complain
 // writes one message as "PROGRAM: " and the parts given.
 
@@ -504,8 +516,7 @@ bool refuseNodes(std::int64_t n, const Complain& complain, Bytes extraPerNode = 
   if (needed <= available) {
     return false;
   }
-  complain("cannot allocate storage for ", n, " nodes (", needed, " bytes needed, ", available,
-           " available)");
+  complain("cannot allocate storage for ", n, " nodes ", Shortfall{needed, available});
   return true;
 }
 

@@ -295,8 +295,8 @@ bool Session::holdLine(const Word* first) {
     return false;
   }
   if (!held) {
-    reject("cannot hold a line of ", reader_.lastLineBytes(), " bytes (", refusedNeeded_,
-           " bytes needed, ", refusedAvailable_, " available)");
+    reject("cannot hold a line of ", reader_.lastLineBytes(), " bytes ",
+           memory_limits::Shortfall{refusedNeeded_, refusedAvailable_});
     return false;
   }
   if (lineNodes_.size() % 2 != 0) {
