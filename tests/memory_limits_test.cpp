@@ -657,10 +657,10 @@ TEST_F(KernelTree, GrowthFitsOnlyBesideWhatIsKeptBack) {
     Bytes needed;
     bool fits;
   } cases[] = {
-      {512 * 1024, 0, 787'456, 787'456, true},
-      {512 * 1024, 0, 787'455, 787'456, false},
-      {512 * 1024, kMiB, 1'836'032, 1'836'032, true},
-      {512 * 1024, kMiB, 1'836'031, 1'836'032, false},
+      {kMiB / 2, 0, 787'456, 787'456, true},
+      {kMiB / 2, 0, 787'455, 787'456, false},
+      {kMiB / 2, kMiB, 1'836'032, 1'836'032, true},
+      {kMiB / 2, kMiB, 1'836'031, 1'836'032, false},
   };
   file("/proc/self/cgroup", "0::/job\n");
   file("/proc/self/mountinfo", kUnifiedMount);

@@ -1,5 +1,7 @@
 // The observed forest: the class's operations, watched. See observed_forest.h.
 
+#include "observed_forest.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -15,9 +17,18 @@
 #include "../../platform/memory_limits.h"
 #include "../../structure/union_find.h"
 #include "compare.h"
-#include "observed_forest.h"
 
 namespace union_find_explore {
+namespace {
+
+// The links two lookups followed, added in the counters' width: each is an
+// int, and their sum need not be one.
+std::uint64_t linksOf(const Lookup& first, const Lookup& second) {
+  return static_cast<std::uint64_t>(first.links()) + static_cast<std::uint64_t>(second.links());
+}
+
+}  // namespace
+
 // ---- The forest ----
 
 ObservedForest::ObservedForest(int n, BrokenCheck broken, bool watchEach, MayGrow mayGrow)
@@ -78,7 +89,7 @@ const UnionReport& ObservedForest::unite(int a, int b) {
   report.sizeB = sizes_[rootB];
   const unsigned before = static_cast<unsigned>(uf_->getParentCount);
   report.root = uf_->unify(a, b);
-  checkLinks(before, static_cast<std::uint64_t>(report.lookupA.links() + report.lookupB.links()));
+  checkLinks(before, linksOf(report.lookupA, report.lookupB));
   counters_.finds += 2;
   learnChanges(&report.lookupA, &report.lookupB, report.relinks);
   report.merged = rootA != rootB;
@@ -117,7 +128,7 @@ const ConnectedReport& ObservedForest::connected(int a, int b) {
   walk(b, report.lookupB, &report.lookupA);
   const unsigned before = static_cast<unsigned>(uf_->getParentCount);
   report.together = uf_->isConnected(a, b);
-  checkLinks(before, static_cast<std::uint64_t>(report.lookupA.links() + report.lookupB.links()));
+  checkLinks(before, linksOf(report.lookupA, report.lookupB));
   counters_.finds += 2;
   learnChanges(&report.lookupA, &report.lookupB, report.relinks);
   return report;
