@@ -18,6 +18,8 @@ namespace {
 
 using memory_limits::Bytes;
 
+constexpr Bytes kMiB = Bytes{1} << 20;
+
 // A heap whose room is set by the test.
 class FixedHeap final : public memory_limits::MemorySource {
  public:
@@ -72,7 +74,7 @@ TEST(ExploreMemorySourceTest, TheCountIsBuiltOrRefusedByTheRoomHandedIn) {
        "union-find-explore: cannot allocate storage for 3 nodes (1048696 bytes needed, 1048695 "
        "available)\n",
        1},
-      {"100000\n0 1\n", 4 * 1024 * 1024, "",
+      {"100000\n0 1\n", 4 * kMiB, "",
        "union-find-explore: cannot allocate storage for 100000 nodes (5056388 bytes needed, "
        "4194304 available)\n",
        1},
@@ -99,7 +101,7 @@ TEST(ExploreMemorySourceTest, ALongLineIsHeldOnlyWhenTheRoomHandedInHoldsIt) {
     line += "1 2 ";
   }
   const std::string input = "3\n" + line + "\n0 1\n";
-  const FixedHeap roomy(64 * 1024 * 1024);
+  const FixedHeap roomy(64 * kMiB);
   const Explored held = explore({"--quiet"}, input, roomy);
   EXPECT_EQ(held.err, "");
   EXPECT_EQ(held.status, 0);
