@@ -63,7 +63,8 @@ class Baseline {
   Baseline(int n, Strategy strategy, BaselineArrays arrays);
 
   int find(int a) { return find(a, kNoMoves); }  // a's root, counting the links followed
-  // Without linking by size, b's root always goes under a's.
+  // Merges a's group and b's; without linking by size, b's root always
+  // goes under a's.
   void unite(int a, int b) { unite(a, b, kNoMoves); }
   // One logged operation, as the class carried it out.
   void apply(Operation op) { apply(op, kNoMoves); }
