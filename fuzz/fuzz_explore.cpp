@@ -59,7 +59,7 @@ const std::string& dotFile() {
 // The run's setting, read from the input's first line.
 struct Setting {
   std::vector<std::string> args;
-  union_find_explore::Surroundings surroundings{.kernelRoot = UNION_FIND_KERNEL_ROOT};
+  union_find_explore::Surroundings surroundings{.memory = &memory_limits::theKernel()};
   bool readError = false;
   long fullAfter = -1;      // bytes standard output takes before it fails; -1: never
   bool colorAsked = false;  // --color or --color=always given, last of the colour options

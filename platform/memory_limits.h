@@ -9,7 +9,7 @@
 // swap), what the soft limits of `ulimit -v` and `ulimit -d` leave, and what
 // the process's memory cgroup and each cgroup above it leave (cgroup v1 or
 // v2). The kernel's reports are read under a root directory: "/" in the
-// program, a prepared tree in the tests.
+// programs, a prepared tree in the tests and the fuzz targets.
 //
 //   proc/meminfo                         MemAvailable and SwapFree, machine-wide
 //   proc/self/statm                      the process's present sizes
@@ -23,6 +23,10 @@
 // without cgroups, or one that hides them, is never refused a count that
 // would fit. The check keeps no buffer on the stack, which a small
 // `ulimit -s` leaves little of.
+//
+// The check is handed what it measures, a MemorySource: the kernel's
+// reports under a root (KernelFiles), or, in the web page, which has no
+// kernel to ask, the room in the wasm heap (wasm_heap.h).
 #pragma once
 
 #include <fcntl.h>
@@ -35,9 +39,11 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 // Where the kernel's files are read. The fuzz target points it at a small
@@ -279,18 +285,19 @@ inline Bytes roomUnderLimits(const ProcessLimits& limits, const std::string& roo
   return left;
 }
 
-// The process's memory cgroups: one for each mount of a v2 hierarchy or of a
-// v1 hierarchy with the memory controller that shows the process's cgroup.
-// /proc/self/cgroup says where the process sits ("0::/path" for v2,
-// "4:memory:/path" for v1); each mountinfo line says which cgroup its mount
-// shows at its top (its fourth field, "/" unless the mount is of a subtree,
-// as in a container's cgroup namespace or a bind mount) and where it is.
-inline std::vector<Cgroup> memoryCgroups(const std::string& root) {
-  const std::string prefix = detail::prefixOf(root);
-  std::optional<std::string> v1Path;
-  std::optional<std::string> v2Path;
-  const std::string cgroups = detail::readFile(prefix + "/proc/self/cgroup").value_or("");
-  for (const std::string_view line : detail::split(cgroups, '\n')) {
+namespace detail {
+
+// Where the process sits in each kind of hierarchy, from proc/self/cgroup:
+// "0::/path" for v2, "4:memory:/path" for v1 with the memory controller. A
+// cgroup outside the namespace's view is none.
+struct CgroupPaths {
+  std::optional<std::string> v1;
+  std::optional<std::string> v2;
+};
+
+inline CgroupPaths cgroupPaths(std::string_view text) {
+  CgroupPaths paths;
+  for (const std::string_view line : split(text, '\n')) {
     const auto first = line.find(':');
     const auto second = line.find(':', first == std::string_view::npos ? first : first + 1);
     if (second == std::string_view::npos || !line.substr(second + 1).starts_with('/')) {
@@ -298,44 +305,67 @@ inline std::vector<Cgroup> memoryCgroups(const std::string& root) {
     }
     const std::string_view controllers = line.substr(first + 1, second - first - 1);
     const std::string path(line.substr(second + 1));
-    if (detail::outsideTheView(path)) {
+    if (outsideTheView(path)) {
       continue;
     }
     if (controllers.empty() && first == 1 && line[0] == '0') {
-      v2Path = path;
-    } else if (detail::namesMemory(controllers)) {
-      v1Path = path;
+      paths.v2 = path;
+    } else if (namesMemory(controllers)) {
+      paths.v1 = path;
     }
   }
+  return paths;
+}
 
+// The process's cgroup as one line of mountinfo shows it, under prefix
+// (the root, ready to put before a path), or nothing when the line is not
+// of a memory hierarchy that shows it. The line says which cgroup its
+// mount shows at its top (its fourth field, "/" unless the mount is of a
+// subtree, as in a container's cgroup namespace or a bind mount) and where
+// it is mounted.
+inline std::optional<Cgroup> mountedCgroup(std::string_view line, const CgroupPaths& paths,
+                                           const std::string& prefix) {
+  // ID PARENT MAJOR:MINOR ROOT MOUNT-POINT OPTIONS [TAGS...] - TYPE SOURCE SUPER-OPTIONS
+  const auto words = fields(line);
+  const auto dash = std::find(words.begin(), words.end(), "-");
+  if (words.size() < 6 || words.end() - dash < 4 || dash - words.begin() < 6) {
+    return std::nullopt;
+  }
+  const std::string_view type = dash[1];
+  const bool v2 = type == "cgroup2";
+  const std::optional<std::string>& path = v2 ? paths.v2 : paths.v1;
+  if (!(v2 || (type == "cgroup" && namesMemory(dash[3]))) || !path) {
+    return std::nullopt;
+  }
+  const std::string mountRoot = unescape(words[3]);
+  const std::string mountPoint = unescape(words[4]);
+  if (!within(*path, mountRoot) || !mountPoint.starts_with('/')) {
+    return std::nullopt;
+  }
+  Cgroup cgroup;
+  cgroup.top = prefix + (mountPoint == "/" ? "" : mountPoint);
+  cgroup.dir = cgroup.top + (mountRoot == "/" ? *path : path->substr(mountRoot.size()));
+  while (cgroup.dir.size() > cgroup.top.size() && cgroup.dir.back() == '/') {
+    cgroup.dir.pop_back();
+  }
+  cgroup.v2 = v2;
+  return cgroup;
+}
+
+}  // namespace detail
+
+// The process's memory cgroups: one for each mount of a v2 hierarchy or of a
+// v1 hierarchy with the memory controller that shows the process's cgroup.
+inline std::vector<Cgroup> memoryCgroups(const std::string& root) {
+  const std::string prefix = detail::prefixOf(root);
+  const detail::CgroupPaths paths =
+      detail::cgroupPaths(detail::readFile(prefix + "/proc/self/cgroup").value_or(""));
   std::vector<Cgroup> found;
   const std::string mounts = detail::readFile(prefix + "/proc/self/mountinfo").value_or("");
   for (const std::string_view line : detail::split(mounts, '\n')) {
-    // ID PARENT MAJOR:MINOR ROOT MOUNT-POINT OPTIONS [TAGS...] - TYPE SOURCE SUPER-OPTIONS
-    const auto words = detail::fields(line);
-    const auto dash = std::find(words.begin(), words.end(), "-");
-    if (words.size() < 6 || words.end() - dash < 4 || dash - words.begin() < 6) {
-      continue;
+    if (std::optional<Cgroup> cgroup = detail::mountedCgroup(line, paths, prefix)) {
+      found.push_back(std::move(*cgroup));
     }
-    const std::string_view type = dash[1];
-    const bool v2 = type == "cgroup2";
-    const std::optional<std::string>& path = v2 ? v2Path : v1Path;
-    if (!(v2 || (type == "cgroup" && detail::namesMemory(dash[3]))) || !path) {
-      continue;
-    }
-    const std::string mountRoot = detail::unescape(words[3]);
-    const std::string mountPoint = detail::unescape(words[4]);
-    if (!detail::within(*path, mountRoot) || !mountPoint.starts_with('/')) {
-      continue;
-    }
-    Cgroup cgroup;
-    cgroup.top = prefix + (mountPoint == "/" ? "" : mountPoint);
-    cgroup.dir = cgroup.top + (mountRoot == "/" ? *path : path->substr(mountRoot.size()));
-    while (cgroup.dir.size() > cgroup.top.size() && cgroup.dir.back() == '/') {
-      cgroup.dir.pop_back();
-    }
-    cgroup.v2 = v2;
-    found.push_back(cgroup);
   }
   return found;
 }
@@ -413,11 +443,59 @@ inline Bytes roomInMachine(const std::string& root) {
 }
 
 // How many more bytes this process can be given: the least of all the above.
-inline Bytes availableMemory(const std::string& root = UNION_FIND_KERNEL_ROOT) {
+inline Bytes availableMemory(const std::string& root) {
   return std::min({roomInMachine(root), roomUnderLimits(softLimits(), root), roomInCgroups(root)});
 }
 
+// What a heap that grows to a fixed maximum, as a wasm module's does, has
+// room for: what it may still grow by (its maximum less its present end,
+// the break) and what its allocator holds free below the break.
+constexpr Bytes roomInHeap(Bytes maximum, Bytes brk, Bytes freeBelowBreak) {
+  return detail::minus(maximum, brk) + freeBelowBreak;
+}
+
+// ---- What the check measures ----
+
+// Where the check learns how many more bytes the program may be given.
+class MemorySource {
+ public:
+  virtual Bytes available() const = 0;
+
+ protected:
+  MemorySource() = default;
+  MemorySource(const MemorySource&) = default;
+  MemorySource& operator=(const MemorySource&) = default;
+  ~MemorySource() = default;
+};
+
+// The kernel's reports, read under a root (see availableMemory).
+class KernelFiles final : public MemorySource {
+ public:
+  explicit KernelFiles(std::string root) : root_(std::move(root)) {}
+  Bytes available() const override { return availableMemory(root_); }
+
+ private:
+  std::string root_;
+};
+
+// The kernel's files under UNION_FIND_KERNEL_ROOT: what the programs measure.
+inline const MemorySource& theKernel() {
+  static const KernelFiles kernel(UNION_FIND_KERNEL_ROOT);
+  return kernel;
+}
+
 // ---- Refusing what cannot be had ----
+
+// What a refusal gives as its reason: "(X bytes needed, Y available)".
+struct Shortfall {
+  Bytes needed;
+  Bytes available;
+};
+
+inline std::ostream& operator<<(std::ostream& out, const Shortfall& shortfall) {
+  return out << '(' << shortfall.needed << " bytes needed, " << shortfall.available
+             << " available)";
+}
 
 // Both programs say the same words, each under its own name: complain
 // writes one message as "PROGRAM: " and the parts given.
@@ -429,17 +507,16 @@ inline Bytes availableMemory(const std::string& root = UNION_FIND_KERNEL_ROOT) {
 // program later, so the refusal cannot be left to it.
 template <typename Complain>
 bool refuseNodes(std::int64_t n, const Complain& complain, Bytes extraPerNode = 0,
-                 const std::string& root = UNION_FIND_KERNEL_ROOT) {
+                 const MemorySource& memory = theKernel()) {
   const Bytes needed = chargeForNodes(n, extraPerNode);
   if (needed == 0) {
     return false;
   }
-  const Bytes available = availableMemory(root);
+  const Bytes available = memory.available();
   if (needed <= available) {
     return false;
   }
-  complain("cannot allocate storage for ", n, " nodes (", needed, " bytes needed, ", available,
-           " available)");
+  complain("cannot allocate storage for ", n, " nodes ", Shortfall{needed, available});
   return true;
 }
 
@@ -448,9 +525,9 @@ bool refuseNodes(std::int64_t n, const Complain& complain, Bytes extraPerNode = 
 // when it does not, what was needed and found is left in *needed and
 // *available.
 inline bool growthFits(Bytes bytes, Bytes keptBack, Bytes* needed, Bytes* available,
-                       const std::string& root = UNION_FIND_KERNEL_ROOT) {
+                       const MemorySource& memory = theKernel()) {
   *needed = chargeForGrowth(bytes, keptBack);
-  *available = availableMemory(root);
+  *available = memory.available();
   return *needed <= *available;
 }
 

@@ -639,7 +639,8 @@ TEST_F(KernelTree, ACountThatNeedsExactlyWhatIsLeftIsAdmitted) {
     file("/sys/fs/cgroup/job/memory.max", std::to_string(c.room + 3 * kMiB) + "\n");
     std::ostringstream said;
     const bool refused = memory_limits::refuseNodes(
-        c.nodes, [&said](const auto&... parts) { (said << ... << parts); }, c.extraPerNode, root());
+        c.nodes, [&said](const auto&... parts) { (said << ... << parts); }, c.extraPerNode,
+        memory_limits::KernelFiles(root()));
     EXPECT_EQ(refused, !c.refusal.empty());
     EXPECT_EQ(said.str(), c.refusal);
   }
@@ -656,10 +657,10 @@ TEST_F(KernelTree, GrowthFitsOnlyBesideWhatIsKeptBack) {
     Bytes needed;
     bool fits;
   } cases[] = {
-      {512 * 1024, 0, 787'456, 787'456, true},
-      {512 * 1024, 0, 787'455, 787'456, false},
-      {512 * 1024, kMiB, 1'836'032, 1'836'032, true},
-      {512 * 1024, kMiB, 1'836'031, 1'836'032, false},
+      {kMiB / 2, 0, 787'456, 787'456, true},
+      {kMiB / 2, 0, 787'455, 787'456, false},
+      {kMiB / 2, kMiB, 1'836'032, 1'836'032, true},
+      {kMiB / 2, kMiB, 1'836'031, 1'836'032, false},
   };
   file("/proc/self/cgroup", "0::/job\n");
   file("/proc/self/mountinfo", kUnifiedMount);
@@ -673,10 +674,103 @@ TEST_F(KernelTree, GrowthFitsOnlyBesideWhatIsKeptBack) {
     file("/sys/fs/cgroup/job/memory.max", std::to_string(c.room + 3 * kMiB) + "\n");
     Bytes needed = 0;
     Bytes available = 0;
-    EXPECT_EQ(memory_limits::growthFits(c.bytes, c.keptBack, &needed, &available, root()), c.fits);
+    EXPECT_EQ(memory_limits::growthFits(c.bytes, c.keptBack, &needed, &available,
+                                        memory_limits::KernelFiles(root())),
+              c.fits);
     EXPECT_EQ(needed, c.needed);
     EXPECT_EQ(available, c.room);
   }
+}
+
+// ---- A heap's room, as the web page measures it ----
+
+// A heap that grows to a fixed maximum, as the wasm heap does: its maximum,
+// its break and what malloc holds free below the break, set by the test.
+class FakeHeap final : public memory_limits::MemorySource {
+ public:
+  Bytes maximum = 64 * kMiB;
+  Bytes brk = 0;
+  Bytes freeBelowBreak = 0;
+  Bytes available() const override {
+    return memory_limits::roomInHeap(maximum, brk, freeBelowBreak);
+  }
+};
+
+// The room is what the heap may still grow by and what is free inside it;
+// a break at or past the maximum leaves only what is free inside.
+TEST(HeapRoomTest, TheRoomIsTheGrowthLeftAndTheFreeInside) {
+  const struct {
+    Bytes maximum;
+    Bytes brk;
+    Bytes freeBelowBreak;
+    Bytes room;
+  } cases[] = {
+      {2048 * kMiB, 16 * kMiB, 0, 2032 * kMiB},
+      {2048 * kMiB, 16 * kMiB, 3 * kMiB, 2035 * kMiB},
+      {64 * kMiB, 64 * kMiB, 5'000, 5'000},
+      {64 * kMiB, 65 * kMiB, 5'000, 5'000},
+      {64 * kMiB, 64 * kMiB, 0, 0},
+  };
+  for (const auto& c : cases) {
+    FakeHeap heap;
+    heap.maximum = c.maximum;
+    heap.brk = c.brk;
+    heap.freeBelowBreak = c.freeBelowBreak;
+    EXPECT_EQ(heap.available(), c.room)
+        << "maximum " << c.maximum << ", break " << c.brk << ", free " << c.freeBelowBreak;
+  }
+}
+
+// Handed a heap, the check refuses by its room, in the words it says for
+// the kernel's: 2 nodes are charged 1,048,592 bytes, admitted with exactly
+// that left in the heap and refused one byte short, however the room is
+// made up.
+TEST(HeapRoomTest, ACountIsRefusedByTheRoomInTheHeap) {
+  const struct {
+    Bytes brk;
+    Bytes freeBelowBreak;
+    std::string refusal;  // the message, or empty where the count is admitted
+  } cases[] = {
+      {63 * kMiB, 16, ""},
+      {63 * kMiB, 15,
+       "cannot allocate storage for 2 nodes (1048592 bytes needed, 1048591 available)"},
+      {64 * kMiB - 16, kMiB, ""},
+      {64 * kMiB - 15, kMiB,
+       "cannot allocate storage for 2 nodes (1048592 bytes needed, 1048591 available)"},
+      {64 * kMiB, 0, "cannot allocate storage for 2 nodes (1048592 bytes needed, 0 available)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("break " + std::to_string(c.brk) + ", free " + std::to_string(c.freeBelowBreak));
+    FakeHeap heap;
+    heap.brk = c.brk;
+    heap.freeBelowBreak = c.freeBelowBreak;
+    std::ostringstream said;
+    const bool refused = memory_limits::refuseNodes(
+        2, [&said](const auto&... parts) { (said << ... << parts); }, 0, heap);
+    EXPECT_EQ(refused, !c.refusal.empty());
+    EXPECT_EQ(said.str(), c.refusal);
+  }
+}
+
+// The heap is asked at every check, not once: growth that fitted fits no
+// more once the heap has grown to within less than its charge of the
+// maximum, and again once malloc has as much free inside; the room each
+// check reports is the room of that moment.
+TEST(HeapRoomTest, EachCheckAsksTheHeapAgain) {
+  FakeHeap heap;
+  heap.brk = 63 * kMiB;
+  Bytes needed = 0;
+  Bytes available = 0;
+  EXPECT_TRUE(memory_limits::growthFits(kMiB / 2, 0, &needed, &available, heap));
+  EXPECT_EQ(needed, 787'456u);
+  EXPECT_EQ(available, kMiB);
+  heap.brk += kMiB / 2;
+  EXPECT_FALSE(memory_limits::growthFits(kMiB / 2, 0, &needed, &available, heap));
+  EXPECT_EQ(needed, 787'456u);
+  EXPECT_EQ(available, kMiB / 2);
+  heap.freeBelowBreak = kMiB / 2;  // freed inside, as after a large block went back
+  EXPECT_TRUE(memory_limits::growthFits(kMiB / 2, 0, &needed, &available, heap));
+  EXPECT_EQ(available, kMiB);
 }
 
 // A kernel file that never ends, such as a link to /dev/zero, is read only

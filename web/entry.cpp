@@ -79,6 +79,7 @@
 #include "../explore/session/options.h"
 #include "../explore/views/views.h"
 #include "../input/answer_reader.h"
+#include "../platform/wasm_heap.h"
 
 namespace {
 
@@ -88,27 +89,8 @@ using emscripten::val;
 // ---- The memory check in a page ----
 
 // The page has no /proc: its memory is the wasm heap, which can grow to a
-// fixed maximum. The explorer's memory check reads the kernel's files under
-// a root of the caller's choosing, so the entry writes there, before each
-// session, a meminfo that says how much of the heap is still to be had.
-constexpr const char* kKernelRoot = "/page-kernel";
-
-std::uint64_t heapRoom() {
-  const std::uint64_t maximum = emscripten_get_heap_max();
-  const auto brk = reinterpret_cast<std::uintptr_t>(sbrk(0));
-  const struct mallinfo info = mallinfo();
-  const std::uint64_t unused = maximum > brk ? maximum - brk : 0;
-  return unused + static_cast<std::uint64_t>(info.fordblks);
-}
-
-void describeHeap() {
-  mkdir(kKernelRoot, 0755);
-  mkdir((std::string(kKernelRoot) + "/proc").c_str(), 0755);
-  std::ofstream meminfo(std::string(kKernelRoot) + "/proc/meminfo", std::ios::trunc);
-  meminfo << "MemTotal:       " << emscripten_get_heap_max() / 1024 << " kB\n"
-          << "MemAvailable:   " << heapRoom() / 1024 << " kB\n"
-          << "SwapFree:       0 kB\n";
-}
+// fixed maximum, and the explorer's memory check measures the room in it.
+const memory_limits::WasmHeap kHeap{};
 
 // ---- What crosses to the page ----
 
@@ -274,7 +256,6 @@ class Session {
  public:
   int load(std::string_view text, bool quiet) {
     *this = Session();
-    describeHeap();
     ScriptBuffer script(text);
     std::istream in(&script);
     std::ostringstream out;
@@ -292,7 +273,7 @@ class Session {
     // kept them: the page reads nothing of the script itself.
     Surroundings::Explored explored;
     Surroundings surroundings;
-    surroundings.kernelRoot = kKernelRoot;
+    surroundings.memory = &kHeap;
     surroundings.explored = &explored;
     told_.status = runExplorer(args, in, out, err, surroundings);
     keepOutput(out.str(), err.str());

@@ -3,6 +3,7 @@
 #include "compare.h"
 
 #include <algorithm>
+#include <numeric>
 #include <utility>
 
 namespace union_find_explore {
@@ -49,35 +50,10 @@ Baseline::Baseline(int n, Strategy strategy, BaselineArrays arrays)
   for (int i = 0; i < n; ++i) {
     a_.parent[i] = i;
     a_.size[i] = 1;
-    a_.height[i] = 0;
-    a_.members[i] = i;
   }
-}
-
-int Baseline::find(int a) {
-  int root = a;
-  while (a_.parent[root] != root) {
-    root = a_.parent[root];
-    ++links_;
-  }
-  if (compress_) {
-    for (int x = a; a_.parent[x] != root;) {
-      x = std::exchange(a_.parent[x], root);
-    }
-  }
-  return root;
-}
-
-void Baseline::unite(int a, int b) {
-  const int rootA = find(a);
-  const int rootB = find(b);
-  if (rootA == rootB) {
-    return;
-  }
-  if (bySize_ && a_.size[rootA] < a_.size[rootB]) {
-    link(rootA, rootB);
-  } else {
-    link(rootB, rootA);
+  if (a_.height != nullptr) {
+    std::fill(a_.height, a_.height + n, 0);
+    std::iota(a_.members, a_.members + n, 0);
   }
 }
 
@@ -93,7 +69,7 @@ void Baseline::unite(int a, int b) {
 // When the bound says the child's tree may raise the tallest, it is
 // measured. Measuring costs the child's group: with linking by size the
 // smaller group, so that no node is measured more than log2(n) times.
-void Baseline::link(int child, int root) {
+void Baseline::growHeight(int child, int root) {
   int grown = a_.height[child] + 1;
   bool exact = !compress_;
   if (compress_ && grown > tallestEver_ && !unmeasured()) {
@@ -107,9 +83,18 @@ void Baseline::link(int child, int root) {
   }
   a_.height[root] = std::max(a_.height[root], grown);
   a_.height[child] = -1;  // scratch now, as for every node that is not a root
+  std::swap(a_.members[child], a_.members[root]);  // the two rings become one
+}
+
+// child, a root, goes under root; the heights, where they are kept, are
+// measured first, on the two trees as they stand.
+void Baseline::link(int child, int root) {
+  if (a_.height != nullptr) {
+    growHeight(child, root);
+  }
   a_.parent[child] = root;
   a_.size[root] += a_.size[child];
-  std::swap(a_.members[child], a_.members[root]);  // the two rings become one
+  a_.size[child] = 0;
 }
 
 // The height of root's tree, walking its ring of members. A depth found is
@@ -138,21 +123,6 @@ int Baseline::heightOf(int root) {
   measured_ += static_cast<std::uint64_t>(a_.size[root]);
   a_.height[root] = height;
   return height;
-}
-
-void Baseline::apply(Operation op) {
-  switch (op.kind) {
-    case Kind::unite:
-      unite(op.a, op.b);
-      break;
-    case Kind::find:
-      find(op.a);
-      break;
-    case Kind::connected:
-      find(op.a);
-      find(op.b);
-      break;
-  }
 }
 
 void replay(const OperationLog& log, Baseline& baseline, std::size_t count) {

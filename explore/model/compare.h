@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "observed_forest.h"
@@ -83,25 +84,42 @@ Tallest tallestTree(const int* parent, int n, int* depth);
 constexpr std::uint64_t kMeasureBudget = 20'000'000;
 
 // Where a baseline keeps its forest: arrays of n ints each that the caller
-// owns.
+// owns. A baseline that needs no heights (the observed forest's replay) is
+// given no height and members arrays: its tallestEver() stays 0.
 struct BaselineArrays {
-  int* parent;   // a root is its own parent
-  int* size;     // the size of a root's group; unused elsewhere
-  int* height;   // a root's height, or a bound of it; scratch elsewhere
-  int* members;  // each group's nodes as a ring: the next member of the same group
+  int* parent;             // a root is its own parent
+  int* size;               // the size of a root's group; 0 elsewhere, as the class keeps it
+  int* height = nullptr;   // a root's height, or a bound of it; scratch elsewhere
+  int* members = nullptr;  // each group's nodes as a ring: the next member of the same group
 };
 
 // A forest built again from the same operations under one strategy. The
 // explorer replays the first three; for Strategy::both it shows the class
-// itself, and a baseline of it serves only for the class's tallest tree
-// ever, which the class does not keep.
+// itself, and a baseline of it serves for the class's tallest tree ever,
+// which the class does not keep, and for the observed forest's replay of
+// its log. Here, and nowhere else beside the class, is the size rule
+// written.
 class Baseline {
  public:
   Baseline(int n, Strategy strategy, BaselineArrays arrays);
 
-  int find(int a);           // a's root, counting the links followed
-  void unite(int a, int b);  // without linking by size, b's root always goes under a's
-  void apply(Operation op);  // one logged operation, as the class carried it out
+  int find(int a) { return find(a, kNoMoves); }  // a's root, counting the links followed
+  // Merges a's group and b's; without linking by size, b's root always
+  // goes under a's.
+  void unite(int a, int b) { unite(a, b, kNoMoves); }
+  // One logged operation, as the class carried it out.
+  void apply(Operation op) { apply(op, kNoMoves); }
+
+  // The same, telling moved(node, from, to) of each parent link as they
+  // change it, in the class's order: each lookup's re-pointed nodes from
+  // the node asked for up, then the root that went under another (from is
+  // then the node itself).
+  template <typename Moved>
+  int find(int a, const Moved& moved);
+  template <typename Moved>
+  void unite(int a, int b, const Moved& moved);
+  template <typename Moved>
+  void apply(Operation op, const Moved& moved);
 
   bool overBudget() const { return links_ > kReplayBudget; }
   // Heights were measured no more: tallestEver() is a lower bound.
@@ -113,7 +131,10 @@ class Baseline {
   const int* sizes() const { return a_.size; }  // kept for roots only
 
  private:
+  static constexpr auto kNoMoves = [](int, int, int) {};
+
   void link(int child, int root);
+  void growHeight(int child, int root);
   int heightOf(int root);
 
   bool bySize_;
@@ -123,6 +144,55 @@ class Baseline {
   std::uint64_t measured_ = 0;  // nodes visited to measure heights
   int tallestEver_ = 0;
 };
+
+template <typename Moved>
+int Baseline::find(int a, const Moved& moved) {
+  int root = a;
+  while (a_.parent[root] != root) {
+    root = a_.parent[root];
+    ++links_;
+  }
+  if (compress_) {
+    for (int x = a; a_.parent[x] != root;) {
+      const int next = std::exchange(a_.parent[x], root);
+      moved(x, next, root);
+      x = next;
+    }
+  }
+  return root;
+}
+
+template <typename Moved>
+void Baseline::unite(int a, int b, const Moved& moved) {
+  const int rootA = find(a, moved);
+  const int rootB = find(b, moved);
+  if (rootA == rootB) {
+    return;
+  }
+  // The size rule: the smaller group's root goes under the larger's; on a
+  // tie, a's root stays.
+  const bool aUnder = bySize_ && a_.size[rootA] < a_.size[rootB];
+  const int root = aUnder ? rootB : rootA;
+  const int child = aUnder ? rootA : rootB;
+  link(child, root);
+  moved(child, child, root);
+}
+
+template <typename Moved>
+void Baseline::apply(Operation op, const Moved& moved) {
+  switch (op.kind) {
+    case Kind::unite:
+      unite(op.a, op.b, moved);
+      break;
+    case Kind::find:
+      find(op.a, moved);
+      break;
+    case Kind::connected:
+      find(op.a, moved);
+      find(op.b, moved);
+      break;
+  }
+}
 
 // Replays log[0, count) on baseline, stopping once it is over budget.
 void replay(const OperationLog& log, Baseline& baseline, std::size_t count);

@@ -3,17 +3,31 @@
 #include "observed_forest.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <iostream>
+#include <memory>
 #include <new>
 #include <streambuf>
+#include <string>
 #include <utility>
 
 #include "../../platform/discarded_output.h"
 #include "../../platform/memory_limits.h"
 #include "../../structure/union_find.h"
+#include "compare.h"
 
 namespace union_find_explore {
+namespace {
+
+// The links two lookups followed, added in the counters' width: each is an
+// int, and their sum need not be one.
+std::uint64_t linksOf(const Lookup& first, const Lookup& second) {
+  return static_cast<std::uint64_t>(first.links()) + static_cast<std::uint64_t>(second.links());
+}
+
+}  // namespace
 
 // ---- The forest ----
 
@@ -75,7 +89,7 @@ const UnionReport& ObservedForest::unite(int a, int b) {
   report.sizeB = sizes_[rootB];
   const unsigned before = static_cast<unsigned>(uf_->getParentCount);
   report.root = uf_->unify(a, b);
-  checkLinks(before, static_cast<std::uint64_t>(report.lookupA.links() + report.lookupB.links()));
+  checkLinks(before, linksOf(report.lookupA, report.lookupB));
   counters_.finds += 2;
   learnChanges(&report.lookupA, &report.lookupB, report.relinks);
   report.merged = rootA != rootB;
@@ -114,7 +128,7 @@ const ConnectedReport& ObservedForest::connected(int a, int b) {
   walk(b, report.lookupB, &report.lookupA);
   const unsigned before = static_cast<unsigned>(uf_->getParentCount);
   report.together = uf_->isConnected(a, b);
-  checkLinks(before, static_cast<std::uint64_t>(report.lookupA.links() + report.lookupB.links()));
+  checkLinks(before, linksOf(report.lookupA, report.lookupB));
   counters_.finds += 2;
   learnChanges(&report.lookupA, &report.lookupB, report.relinks);
   return report;
@@ -196,6 +210,114 @@ void ObservedForest::connectedQuietly(int a, int b) {
   uf_->isConnected(a, b);
   counters_.finds += 2;
   countQuietly(linksBefore, uf_->groupCount, 0);
+}
+
+// ---- Watched late ----
+
+// What a run that watched no operation rebuilds when something is first
+// drawn, and the checks it makes in place of those that watching makes.
+
+ObservedForest::Watch ObservedForest::watch() {
+  if (watched()) {
+    return Watch::asWatched;
+  }
+  const auto nodes = static_cast<std::size_t>(n_);
+  if (mayGrow_ && !mayGrow_(nodes * sizeof(ChildLinks))) {
+    return Watch::noMemory;
+  }
+  try {
+    childLinks_.reset(new ChildLinks[nodes]);
+  } catch (const std::bad_alloc&) {
+    return Watch::noMemory;
+  }
+  checkArrays();
+  if (!log_.stopped() && replayIntoChildLinks()) {
+    return Watch::asWatched;
+  }
+  linkInNodeOrder();
+  return Watch::inNodeOrder;
+}
+
+// The log replayed from the start on a forest of its own, built as the
+// class builds: a Baseline of the class's strategy, whose every move of a
+// link moves the child as a watched operation would have (the first
+// lookup's re-pointed nodes from the bottom up, then the second's, then
+// the root that went under). False when the replay's two arrays cannot be
+// had.
+bool ObservedForest::replayIntoChildLinks() {
+  const auto nodes = static_cast<std::size_t>(n_);
+  if (mayGrow_ && !mayGrow_(2 * nodes * sizeof(int))) {
+    return false;
+  }
+  std::unique_ptr<int[]> parent;
+  std::unique_ptr<int[]> size;
+  try {
+    parent.reset(new int[nodes]);
+    size.reset(new int[nodes]);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  Baseline replayed(n_, Strategy::both, {parent.get(), size.get()});
+  const auto moved = [this](int node, int from, int to) {
+    unlinkChild(node, from);
+    appendChild(node, to);
+  };
+  std::uint64_t finds = 0;
+  for (std::size_t i = 0; i < log_.size(); ++i) {
+    const Operation op = log_[i];
+    replayed.apply(op, moved);
+    finds += op.kind == Kind::find ? 1 : 2;
+  }
+  if (replayed.links() != counters_.links || finds != counters_.finds) {
+    broken("internal check failed: replaying the log follows " + std::to_string(replayed.links()) +
+           " links in " + std::to_string(finds) + " finds, the class " +
+           std::to_string(counters_.links) + " in " + std::to_string(counters_.finds));
+  }
+  for (int x = 0; x < n_; ++x) {
+    if (parent[x] != parents_[x] || size[x] != sizes_[x]) {
+      broken("internal check failed: replaying the log gives node " + std::to_string(x) +
+             " parent " + std::to_string(parent[x]) + " and size " + std::to_string(size[x]) +
+             ", the class " + std::to_string(parents_[x]) + " and " + std::to_string(sizes_[x]));
+    }
+  }
+  return true;
+}
+
+// The children of each node in node order: all that the class's arrays
+// say, once the log no longer says in which order they joined.
+void ObservedForest::linkInNodeOrder() {
+  for (int x = 0; x < n_; ++x) {
+    childLinks_[x] = ChildLinks{};
+  }
+  for (int x = 0; x < n_; ++x) {
+    if (parents_[x] != x) {
+      appendChild(x, parents_[x]);
+    }
+  }
+}
+
+void ObservedForest::checkArrays() const {
+  if (!unwatchedOps_) {
+    return;
+  }
+  std::uint64_t roots = 0;
+  std::uint64_t total = 0;
+  for (int x = 0; x < n_; ++x) {
+    const bool root = parents_[x] == x;
+    if (parents_[x] < 0 || parents_[x] >= n_ || (root ? sizes_[x] < 1 : sizes_[x] != 0)) {
+      broken("internal check failed: node " + std::to_string(x) + " has parent " +
+             std::to_string(parents_[x]) + " and size " + std::to_string(sizes_[x]));
+    }
+    roots += root ? 1 : 0;
+    total += static_cast<std::uint64_t>(sizes_[x]);
+  }
+  const auto groups = static_cast<std::uint64_t>(groupCount());
+  if (roots != groups || total != static_cast<std::uint64_t>(n_) ||
+      counters_.merges != static_cast<std::uint64_t>(n_) - groups) {
+    broken("internal check failed: " + std::to_string(roots) + " roots of groups adding up to " +
+           std::to_string(total) + " nodes after " + std::to_string(counters_.merges) +
+           " merges, the class counts " + std::to_string(groups) + " groups");
+  }
 }
 
 // ---- Watching the class ----

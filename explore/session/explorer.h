@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "../../platform/memory_limits.h"
 #include "../model/operation_log.h"
 
 namespace union_find_explore {
@@ -28,9 +29,10 @@ struct Surroundings {
   // never into a file or a pipe.
   enum class Screen { output, errors, none };
   Screen screen = Screen::output;
-  // Where the memory check reads the kernel's files ("/" for the real program;
-  // the fuzz target passes its prepared tree).
-  std::string kernelRoot = "/";
+  // What the memory check measures: the kernel's files under "/" for the
+  // real program; the fuzz target passes its prepared tree, the web page
+  // the room in the wasm heap.
+  const memory_limits::MemorySource* memory = &memory_limits::theKernel();
   // When given, where an exploration that ends with its summary leaves
   // what it did, for a caller that steps through it again (the web page).
   struct Explored {

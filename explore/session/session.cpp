@@ -193,7 +193,7 @@ bool Session::acceptCount(const Word& word, bool fromInput) {
 // explorer's own storage; false, with the message given, when refused.
 bool Session::build() {
   const auto say = [this](const auto&... parts) { complain(parts...); };
-  if (memory_limits::refuseNodes(n_, say, kExplorerBytesPerNode, surroundings_.kernelRoot)) {
+  if (memory_limits::refuseNodes(n_, say, kExplorerBytesPerNode, *surroundings_.memory)) {
     return false;
   }
   try {
@@ -221,7 +221,7 @@ bool Session::mayGrow(std::uint64_t bytes) {
   const std::uint64_t keptBack =
       n_ < 2 ? 0 : kComparerBytesPerNode * static_cast<std::uint64_t>(n_);
   return memory_limits::growthFits(bytes, keptBack, &refusedNeeded_, &refusedAvailable_,
-                                   surroundings_.kernelRoot);
+                                   *surroundings_.memory);
 }
 
 // ---- The input after the count ----
@@ -310,8 +310,8 @@ bool Session::holdLine(const Word* first) {
     return false;
   }
   if (!held) {
-    reject("cannot hold a line of ", reader_.lastLineBytes(), " bytes (", refusedNeeded_,
-           " bytes needed, ", refusedAvailable_, " available)");
+    reject("cannot hold a line of ", reader_.lastLineBytes(), " bytes ",
+           memory_limits::Shortfall{refusedNeeded_, refusedAvailable_});
     return false;
   }
   if (lineNodes_.size() % 2 != 0) {

@@ -192,22 +192,22 @@ void drawPath(std::string& text, const Lookup& path) {
           " to root " + std::to_string(path.root()) + "; nothing re-pointed\n\n";
 }
 
-void drawSummary(std::string& text, const ObservedForest& forest, const Tallest& tallest) {
-  const int n = forest.nodeCount();
-  const int groups = forest.groupCount();
-  text += "summary: " + std::to_string(groups) + (groups == 1 ? " group of " : " groups of ") +
-          std::to_string(n) + (n == 1 ? " node\n" : " nodes\n");
-  // The largest groups first (ties by root), at most a screenful of them.
-  std::vector<std::pair<int, int>> largest;  // (-size, root), a heap of the best so far
-  const auto better = [](const std::pair<int, int>& x, const std::pair<int, int>& y) {
-    return x < y;
-  };
-  for (int x = 0; x < n; ++x) {
+namespace {
+
+// A group the summary lists: its size, negated so that the largest sort
+// first, and its root, which breaks ties.
+using ListedGroup = std::pair<int, int>;
+
+// The largest groups first (ties by root), at most a screenful of them.
+std::vector<ListedGroup> largestGroups(const ObservedForest& forest) {
+  std::vector<ListedGroup> largest;  // a heap of the best so far
+  const auto better = [](const ListedGroup& x, const ListedGroup& y) { return x < y; };
+  for (int x = 0; x < forest.nodeCount(); ++x) {
     const int size = forest.groupSize(x);
     if (size == 0) {
       continue;
     }
-    const std::pair<int, int> entry{-size, x};
+    const ListedGroup entry{-size, x};
     if (largest.size() < static_cast<std::size_t>(kScreenful)) {
       largest.push_back(entry);
       std::push_heap(largest.begin(), largest.end(), better);
@@ -218,8 +218,13 @@ void drawSummary(std::string& text, const ObservedForest& forest, const Tallest&
     }
   }
   std::sort_heap(largest.begin(), largest.end(), better);
-  // The members of each group listed, lowest first, cut after a screenful
-  // as a tree is: one pass over the nodes, which ends once every list is full.
+  return largest;
+}
+
+// The members of each group listed, lowest first, cut after a screenful
+// as a tree is: one pass over the nodes, which ends once every list is full.
+std::vector<std::vector<int>> membersOf(const ObservedForest& forest,
+                                        const std::vector<ListedGroup>& largest) {
   std::vector<std::pair<int, std::size_t>> listed;  // (root, its place in largest), by root
   for (std::size_t i = 0; i < largest.size(); ++i) {
     listed.emplace_back(largest[i].second, i);
@@ -227,7 +232,7 @@ void drawSummary(std::string& text, const ObservedForest& forest, const Tallest&
   std::sort(listed.begin(), listed.end());
   std::vector<std::vector<int>> members(largest.size());
   std::size_t toFill = largest.size();
-  for (int x = 0; x < n && toFill > 0; ++x) {
+  for (int x = 0; x < forest.nodeCount() && toFill > 0; ++x) {
     const int root = forest.rootOf(x);
     const auto at =
         std::lower_bound(listed.begin(), listed.end(), std::make_pair(root, std::size_t{0}));
@@ -243,6 +248,18 @@ void drawSummary(std::string& text, const ObservedForest& forest, const Tallest&
       }
     }
   }
+  return members;
+}
+
+}  // namespace
+
+void drawSummary(std::string& text, const ObservedForest& forest, const Tallest& tallest) {
+  const int n = forest.nodeCount();
+  const int groups = forest.groupCount();
+  text += "summary: " + std::to_string(groups) + (groups == 1 ? " group of " : " groups of ") +
+          std::to_string(n) + (n == 1 ? " node\n" : " nodes\n");
+  const std::vector<ListedGroup> largest = largestGroups(forest);
+  const std::vector<std::vector<int>> members = membersOf(forest, largest);
   for (std::size_t i = 0; i < largest.size(); ++i) {
     const int size = -largest[i].first;
     text += "group of root " + std::to_string(largest[i].second) + ", size " +

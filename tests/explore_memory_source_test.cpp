@@ -1,0 +1,122 @@
+// The explorer's memory check handed what it measures, in-process: a heap
+// with a fixed room, as the web page hands it the wasm heap's, decides
+// which counts are built and which lines are held, in the words the
+// kernel's files would have them said.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "../explore/session/explorer.h"
+#include "../platform/memory_limits.h"
+#include "program.h"
+
+namespace {
+
+using memory_limits::Bytes;
+
+constexpr Bytes kMiB = Bytes{1} << 20;
+
+// A heap whose room is set by the test.
+class FixedHeap final : public memory_limits::MemorySource {
+ public:
+  explicit FixedHeap(Bytes room) : room_(room) {}
+  Bytes available() const override { return room_; }
+
+ private:
+  Bytes room_;
+};
+
+struct Explored {
+  std::string out;
+  std::string err;
+  int status;
+};
+
+Explored explore(const std::vector<std::string>& args, const std::string& input,
+                 const memory_limits::MemorySource& memory) {
+  std::istringstream in(input);
+  std::ostringstream out;
+  std::ostringstream err;
+  union_find_explore::Surroundings surroundings;
+  surroundings.memory = &memory;
+  const int status = union_find_explore::runExplorer(args, in, out, err, surroundings);
+  return {out.str(), err.str(), status};
+}
+
+constexpr const char* kThreeNodesSummary = R"(summary: 2 groups of 3 nodes
+group of root 0, size 2: 0 1
+group of root 2, size 1: 2
+tallest tree: root 0, height 1
+finds made: 2, links followed: 0, links per find: 0.00
+redundant pairs: 0 (already in one group)
+getParentCount = 0 (links followed by getGroup, the lookup)
+compareCount = 0 (nodes examined by countGroups, union-find's listing scan)
+)";
+
+// The explorer charges a node 40 bytes (the class's two ints, its child
+// links and compare's scratch, eight ints more): 3 nodes are charged
+// 120 bytes and a mebibyte, 1,048,696 in all, and 100,000 nodes 4,000,000
+// bytes, their page tables and a mebibyte, 5,056,388.
+TEST(ExploreMemorySourceTest, TheCountIsBuiltOrRefusedByTheRoomHandedIn) {
+  const struct {
+    const char* input;
+    Bytes room;
+    const char* out;
+    const char* err;
+    int status;
+  } cases[] = {
+      {"3\n0 1\n", 1'048'696, kThreeNodesSummary, "", 0},
+      {"3\n0 1\n", 1'048'695, "",
+       "union-find-explore: cannot allocate storage for 3 nodes (1048696 bytes needed, 1048695 "
+       "available)\n",
+       1},
+      {"100000\n0 1\n", 4 * kMiB, "",
+       "union-find-explore: cannot allocate storage for 100000 nodes (5056388 bytes needed, "
+       "4194304 available)\n",
+       1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.input) + " in a room of " + std::to_string(c.room));
+    const FixedHeap heap(c.room);
+    const Explored run = explore({"--quiet"}, c.input, heap);
+    EXPECT_TRUE(union_find_test::sameTranscript(c.out, run.out));
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_EQ(run.status, c.status);
+  }
+}
+
+// A line longer than the explorer holds without asking is held only when
+// the heap has room for it: refused, it is rejected whole, with the room
+// the heap reported, and the exploration goes on to its summary. 100,000
+// pairs are 200,000 numbers, 800,000 bytes and more as they are held: more
+// than 1,100,000 bytes leave beside the charges, though they admit the 3
+// nodes.
+TEST(ExploreMemorySourceTest, ALongLineIsHeldOnlyWhenTheRoomHandedInHoldsIt) {
+  std::string line;
+  for (int i = 0; i < 100'000; ++i) {
+    line += "1 2 ";
+  }
+  const std::string input = "3\n" + line + "\n0 1\n";
+  const FixedHeap roomy(64 * kMiB);
+  const Explored held = explore({"--quiet"}, input, roomy);
+  EXPECT_EQ(held.err, "");
+  EXPECT_EQ(held.status, 0);
+
+  const FixedHeap tight(1'100'000);
+  const Explored refused = explore({"--quiet"}, input, tight);
+  const std::string start =
+      "union-find-explore: cannot hold a line of " + std::to_string(line.size()) + " bytes (";
+  ASSERT_TRUE(refused.err.starts_with(start)) << refused.err;
+  const std::string needed =
+      refused.err.substr(start.size(), refused.err.find(' ', start.size()) - start.size());
+  EXPECT_GT(std::stoull(needed), 1'100'000u);
+  EXPECT_EQ(refused.err, start + needed + " bytes needed, 1100000 available)\n");
+  EXPECT_TRUE(union_find_test::sameTranscript(kThreeNodesSummary, refused.out));
+  EXPECT_EQ(refused.status, 2);
+}
+
+}  // namespace
