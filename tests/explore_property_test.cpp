@@ -19,7 +19,7 @@
 #include <utility>
 #include <vector>
 
-#include "../explore/model/compare.h"
+#include "../explore/model/baselines.h"
 #include "../explore/model/observed_forest.h"
 #include "../explore/views/views.h"
 

@@ -72,11 +72,11 @@
 #include <utility>
 #include <vector>
 
-#include "../explore/model/compare.h"
+#include "../explore/model/baselines.h"
 #include "../explore/model/observed_forest.h"
 #include "../explore/session/commands.h"
+#include "../explore/session/explore_message.h"
 #include "../explore/session/explorer.h"
-#include "../explore/session/options.h"
 #include "../explore/views/views.h"
 #include "../input/answer_reader.h"
 #include "../platform/wasm_heap.h"
@@ -271,11 +271,10 @@ class Session {
     }
     // The steps are the operations the session carried out, as its log
     // kept them: the page reads nothing of the script itself.
-    Surroundings::Explored explored;
+    Explored explored;
     Surroundings surroundings;
     surroundings.memory = &kHeap;
-    surroundings.explored = &explored;
-    told_.status = runExplorer(args, in, out, err, surroundings);
+    told_.status = runExplorer(args, in, out, err, surroundings, &explored);
     keepOutput(out.str(), err.str());
     if (told_.transcriptBytes == 0) {
       return -1;  // no count, or the count refused: no forest

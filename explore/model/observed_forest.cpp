@@ -16,7 +16,7 @@
 #include "../../platform/discarded_output.h"
 #include "../../platform/memory_limits.h"
 #include "../../structure/union_find.h"
-#include "compare.h"
+#include "baselines.h"
 
 namespace union_find_explore {
 namespace {

@@ -33,14 +33,15 @@
 namespace union_find_explore {
 
 int runExplorer(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
-                std::ostream& err, const Surroundings& surroundings) {
+                std::ostream& err, const Surroundings& surroundings, Explored* explored) {
   try {
     Settings settings;
     if (const std::optional<int> status = parseArguments(args, settings, out, err)) {
       return *status;
     }
     // On the heap, where `ulimit -s` leaves more room than on the stack.
-    const auto session = std::make_unique<Session>(std::move(settings), in, out, err, surroundings);
+    const auto session =
+        std::make_unique<Session>(std::move(settings), in, out, err, surroundings, explored);
     return session->run();
   } catch (const std::bad_alloc&) {
     writeMessage(err, "memory exhausted");

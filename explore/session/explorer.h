@@ -33,15 +33,15 @@ struct Surroundings {
   // real program; the fuzz target passes its prepared tree, the web page
   // the room in the wasm heap.
   const memory_limits::MemorySource* memory = &memory_limits::theKernel();
-  // When given, where an exploration that ends with its summary leaves
-  // what it did, for a caller that steps through it again (the web page).
-  struct Explored {
-    int nodes = -1;  // the node count; -1 while no summary was reached
-    // Every accepted pair or union, find and connected, in order, as far as
-    // the log kept them.
-    std::vector<Operation> operations;
-  };
-  Explored* explored = nullptr;
+};
+
+// What an exploration that ends with its summary did, for a caller that
+// steps through it again (the web page).
+struct Explored {
+  int nodes = -1;  // the node count; -1 while no summary was reached
+  // Every accepted pair or union, find and connected, in order, as far as
+  // the log kept them.
+  std::vector<Operation> operations;
 };
 
 // Runs the explorer to its end and returns its exit status.
@@ -68,7 +68,10 @@ struct Surroundings {
 //
 // While it builds the structure it points std::cout, where the class
 // announces its nodes, at nothing; the explorer writes only to out and err.
+//
+//   explored  when given, where the run leaves what it did, once it has
+//          reached its summary
 int runExplorer(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
-                std::ostream& err, const Surroundings& surroundings);
+                std::ostream& err, const Surroundings& surroundings, Explored* explored = nullptr);
 
 }  // namespace union_find_explore

@@ -37,12 +37,13 @@ constexpr std::string_view kCommandsHeading = "commands, one a line:\n";
 }  // namespace
 
 Session::Session(Settings settings, std::istream& in, std::ostream& out, std::ostream& err,
-                 const Surroundings& surroundings)
+                 const Surroundings& surroundings, Explored* explored)
     : settings_(std::move(settings)),
       screen_(out, err, surroundings),
       reader_(in.rdbuf(), surroundings.inputIsTerminal, screen_),
       dot_(screen_),
       surroundings_(surroundings),
+      explored_(explored),
       colorMarks_(
           marksInColor(settings_.color, surroundings.outputIsTerminal, surroundings.noColor)) {}
 
@@ -481,13 +482,13 @@ void Session::summary() {
   // What a quiet run did not check operation by operation is checked here,
   // and the log, which nothing reads any more, makes room for the summary's.
   forest_->checkArrays();
-  if (Surroundings::Explored* const explored = surroundings_.explored) {
+  if (explored_ != nullptr) {
     const OperationLog& log = forest_->log();
-    explored->operations.reserve(log.size());
+    explored_->operations.reserve(log.size());
     for (std::size_t i = 0; i < log.size(); ++i) {
-      explored->operations.push_back(log[i]);
+      explored_->operations.push_back(log[i]);
     }
-    explored->nodes = n_;
+    explored_->nodes = n_;
   }
   forest_->releaseLog();
   drawSummary(text_, *forest_, n_ > 0 ? comparer_->tallest(*forest_) : Tallest{});

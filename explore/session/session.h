@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "../../input/input_words.h"
-#include "../model/compare.h"
+#include "../model/baselines.h"
 #include "../model/observed_forest.h"
 #include "commands.h"
 #include "dot_file.h"
@@ -30,8 +30,9 @@ namespace union_find_explore {
 
 class Session {
  public:
+  // explored: where the run leaves what it did at its summary, or nullptr.
   Session(Settings settings, std::istream& in, std::ostream& out, std::ostream& err,
-          const Surroundings& surroundings);
+          const Surroundings& surroundings, Explored* explored);
 
   // Runs the exploration to its end; returns the exit status.
   int run();
@@ -88,6 +89,7 @@ class Session {
   LineReader reader_;
   DotFile dot_;
   Surroundings surroundings_;
+  Explored* explored_;
   bool colorMarks_ = false;  // mark changes in colour rather than with '*'
   bool failed_ = false;      // the exploration cannot go on; status_ says how
   bool firstLine_ = true;    // no line of the input has been taken whole yet

@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "../model/compare.h"
+#include "../model/baselines.h"
 #include "../model/observed_forest.h"
 
 namespace union_find_explore {

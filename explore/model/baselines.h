@@ -1,4 +1,4 @@
-// `compare`: the operations so far replayed on baselines, forests built
+// The baselines of `compare`: the operations so far replayed on forests built
 // again without linking by size, without path compression, or without
 // either, set beside the class's own figures. The baselines are small and
 // separate from the class, and named as baselines: they are what the class

@@ -1,6 +1,6 @@
-// `compare`: the baselines and their replay. See compare.h.
+// The baselines of `compare` and their replay. See baselines.h.
 
-#include "compare.h"
+#include "baselines.h"
 
 #include <algorithm>
 #include <numeric>
