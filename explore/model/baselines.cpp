@@ -163,8 +163,7 @@ Comparison Comparer::compare(const ObservedForest& forest) {
   Comparison comparison;
   comparison.operations = forest.log().size();
   comparison.finds = forest.counters().finds;
-  for (const Strategy strategy :
-       {Strategy::neither, Strategy::sizeOnly, Strategy::compressionOnly, Strategy::both}) {
+  for (const Strategy strategy : kRowOrder) {
     Baseline baseline(n_, strategy, scratchArrays);
     replay(forest.log(), baseline, forest.log().size());
     StrategyFigures figures{strategy, baseline.links(),      baseline.tallestEver(),

@@ -59,6 +59,15 @@ static_assert(
     }(),
     "each strategy is listed once");
 
+// Every strategy in the enum's order, the order of `compare`'s rows.
+inline constexpr std::array<Strategy, kStrategies.size()> kRowOrder = [] {
+  std::array<Strategy, kStrategies.size()> order{};
+  for (const StrategyNames& names : kStrategies) {
+    order.at(static_cast<std::size_t>(names.id)) = names.id;
+  }
+  return order;
+}();
+
 // The names of one strategy.
 constexpr const StrategyNames& namesOf(Strategy strategy) {
   return *std::find_if(kStrategies.begin(), kStrategies.end(),

@@ -512,8 +512,8 @@ bool Session::watchForest() {
       break;
   }
   if (refusedNeeded_ > 0) {
-    complain("cannot allocate storage to draw the forest (", refusedNeeded_, " bytes needed, ",
-             refusedAvailable_, " available)");
+    complain("cannot allocate storage to draw the forest ",
+             memory_limits::Shortfall{refusedNeeded_, refusedAvailable_});
   } else {
     complain("cannot allocate storage to draw the forest");
   }
