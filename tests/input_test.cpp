@@ -173,8 +173,11 @@ std::string scratchFile(std::string_view name, std::string_view content) {
 }
 
 // A line's worth of one byte, count times over: the long numbers and words
-// these tests write run to 100 MB.
-std::string repeated(char byte, std::size_t count) { return std::string(count, byte); }
+// these tests write run to 100 MB. (The tests that use it measure memory,
+// and are left out under the sanitizers.)
+[[maybe_unused]] std::string repeated(char byte, std::size_t count) {
+  return std::string(count, byte);
+}
 
 TEST(InputBufferTest, KeepsWhatTheLastReadHandedOver) {
   const std::string path = scratchFile("block", "12 34\n5");
