@@ -1,6 +1,6 @@
 // Standard input for both programs: our own read(2) buffer under std::cin,
 // one scan of decimal numbers, and, at a terminal, the line end that Ctrl-D
-// leaves out put back on the screen. main.cpp's dialogue reads through
+// leaves out put back on the screen. The dialogue (dialogue.h) reads through
 // AnswerReader and nothing else.
 //
 // Nothing here looks into the C library's FILE or depends on the streams

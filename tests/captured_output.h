@@ -1,5 +1,5 @@
 // Collects what in-process code writes to standard output, for the suites
-// that include main.cpp and drive the structure directly.
+// that include the class and drive the structure directly.
 #pragma once
 
 #include <iostream>

@@ -66,11 +66,21 @@ foreach(source IN LISTS sources)
     list(APPEND problems "${source} lies in no layer: give it a folder of one")
     continue()
   endif()
-  file(STRINGS ${SOURCE_DIR}/${source} lines REGEX "^[ \t]*#[ \t]*(include[ \t]*\"|define[ \t]+main([^A-Za-z0-9_]|$))")
+  file(STRINGS ${SOURCE_DIR}/${source} lines
+       REGEX "^[ \t]*#[ \t]*(include[ \t]*[\"<]|define[ \t]+main([^A-Za-z0-9_]|$))")
   get_filename_component(folder ${source} DIRECTORY)
   foreach(line IN LISTS lines)
     if(line MATCHES "define[ \t]+main([^A-Za-z0-9_]|$)")
       list(APPEND problems "${source} renames main: ${line}")
+      continue()
+    endif()
+    # A file of the project's own named in angle brackets, from the top of
+    # the tree, would be found only through an include directory.
+    if(line MATCHES "include[ \t]*<([^>]+)>")
+      if(EXISTS ${SOURCE_DIR}/${CMAKE_MATCH_1} AND NOT IS_DIRECTORY ${SOURCE_DIR}/${CMAKE_MATCH_1})
+        list(APPEND problems "${source} includes <${CMAKE_MATCH_1}>, a file of the project's, \
+by an include directory: name it by its path from the including file")
+      endif()
       continue()
     endif()
     string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*" "\\1" included "${line}")
@@ -94,6 +104,17 @@ foreach(source IN LISTS sources)
       list(APPEND problems
            "${source} (${layer}) includes ${target} (${target_layer}), which its layer may not use")
     endif()
+  endforeach()
+endforeach()
+
+# Nor does a build rename main, by a definition handed to the compiler.
+file(GLOB_RECURSE build_files RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/CMakeLists.txt
+     ${SOURCE_DIR}/*/CMakeLists.txt ${SOURCE_DIR}/*.cmake)
+list(FILTER build_files EXCLUDE REGEX "^(build[^/]*|\\.git)/|(^|/)(node_modules|CMakeFiles)/")
+foreach(build_file IN LISTS build_files)
+  file(STRINGS ${SOURCE_DIR}/${build_file} renames REGEX "(-D|[ \t(\"])main=")
+  foreach(line IN LISTS renames)
+    list(APPEND problems "${build_file} renames main: ${line}")
   endforeach()
 endforeach()
 

@@ -1,5 +1,5 @@
 // The observed forest: the one place of the explorer that drives the
-// UnionFind class of main.cpp. Every operation is carried out by the class
+// UnionFind class (structure/union_find.h). Every operation is carried out by the class
 // itself. Before the call the forest walks the parent links read-only, to
 // know the path each lookup will take; after it, it compares the links it
 // saw with what they have become, to know which nodes were re-pointed and

@@ -1,22 +1,23 @@
 // union-find-explore's entry: the command line read, then the session run.
-// The parts, each with one job:
+// The parts, each with one job, in three layers (docs/development.md
+// draws them), on the words of the input (input/input_words):
 //
-//   options          the command line, --help and --version
-//   input_words      the words of the input, their numbers, and how a
-//                    message shows them
-//   observed_forest  the one place that drives the UnionFind class, and
+//   model/           the one place that drives the UnionFind class and
 //                    reports what each operation did, as facts
-//   views            those facts drawn as text: a step, the parent array,
+//                    (observed_forest), its log (operation_log), and the
+//                    baselines that `compare` replays the log on (baselines)
+//   views/           those facts drawn as text: a step, the parent array,
 //                    the summary (views), a tree and its cut (tree_drawing),
 //                    `compare`'s table (comparison_view), and the forest as
 //                    Graphviz (dot)
-//   compare          the baselines that `compare` replays the log on
-//   session          the exploration: commands to the forest to the views,
+//   session/         the command line, --help and --version (options);
+//                    the exploration: commands to the forest to the views,
 //                    with the status (session); the lines read into words
 //                    (line_reader); the table of commands (commands); the
 //                    terminal's screen, where it writes and prompts
 //                    (screen); what it says of the nodes a line names
-//                    (node_messages); the --dot file (dot_file); and the
+//                    (node_messages); the --dot file (dot_file); the quiet
+//                    run's batches of plain pairs (plain_pairs); and the
 //                    message writer (explore_message)
 
 #include "explorer.h"

@@ -1,4 +1,4 @@
-// union-find-explore: shows a learner the disjoint-set structure of main.cpp
+// union-find-explore: shows a learner the disjoint-set structure of union-find
 // at work on their own input. It reads what union-find reads (a node count,
 // then pairs of nodes) and commands one a line, drives the real UnionFind
 // class, and after each operation draws the trees, the parent array and the
