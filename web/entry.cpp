@@ -153,28 +153,6 @@ class ScriptBuffer : public std::streambuf {
 
 // ---- The steps ----
 
-// The word of an operation's kind, as the transcript heads its step.
-std::string_view kindWord(Kind kind) {
-  switch (kind) {
-    case Kind::unite:
-      return "union";
-    case Kind::find:
-      return "find";
-    case Kind::connected:
-      break;
-  }
-  return "connected";
-}
-
-// The words of an operation, as the transcript heads its step.
-std::string operationText(const Operation& op) {
-  std::string text = std::string(kindWord(op.kind)) + ' ' + std::to_string(op.a);
-  if (op.kind != Kind::find) {
-    text += ' ' + std::to_string(op.b);
-  }
-  return text;
-}
-
 // The class: the strategy the page draws with the class's own forest.
 constexpr Strategy kTheClass = Strategy::both;
 
@@ -216,7 +194,7 @@ void carryOut(ObservedForest& forest, const Operation& op) {
 // Carries out an operation on the class's forest and tells it: the walks,
 // the link made, what changed and the views' words.
 void tellClassStep(ObservedForest& forest, const Operation& op, StepReport& told) {
-  told.kind = kindWord(op.kind);
+  told.kind = kindName(op.kind);
   told.a = op.a;
   told.b = op.b;
   switch (op.kind) {
@@ -294,7 +272,10 @@ class Session {
     if (k < 1 || static_cast<std::size_t>(k) > operations_.size()) {
       return "";
     }
-    return operationText(operations_[static_cast<std::size_t>(k - 1)]);
+    std::string text;
+    drawOperation(text, operations_[static_cast<std::size_t>(k - 1)]);
+    text.pop_back();  // the words alone, without the line's end
+    return text;
   }
 
   // Puts a strategy at step k; its report, an error, or null.
@@ -460,7 +441,7 @@ class Session {
     track.before.assign(baseline.parents(), baseline.parents() + n_);
     const std::uint64_t linksBefore = baseline.links();
     baseline.apply(op);
-    told.kind = kindWord(op.kind);
+    told.kind = kindName(op.kind);
     told.a = op.a;
     told.b = op.b;
     for (int x = 0; x < n_; ++x) {
@@ -470,9 +451,7 @@ class Session {
       }
     }
     const std::uint64_t links = baseline.links() - linksBefore;
-    told.text = operationText(op) + '\n' + std::to_string(links) +
-                (links == 1 ? " link followed" : " links followed") +
-                " by the baseline's lookups\n";
+    drawBaselineStep(told.text, op, links);
   }
 
   StepReport baselineAt(Track& track, Strategy strategy, int k) {
@@ -502,8 +481,7 @@ class Session {
     report.stopped = baseline.overBudget();
     if (report.stopped) {
       track.step = k;  // stays put: the figures are lower bounds from here on
-      report.text += "replay stopped after " + std::to_string(kReplayBudget) +
-                     " links: the figures are lower bounds\n";
+      drawReplayStopped(report.text);
     }
     if (k == 0) {
       note(track, baseline.parents());

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -20,6 +21,20 @@ struct Operation {
   int a;
   int b;  // 0 for a find
 };
+
+// The name of an operation's kind: the command that asks for it, and the
+// word that heads its step.
+constexpr std::string_view kindName(Kind kind) {
+  switch (kind) {
+    case Kind::unite:
+      return "union";
+    case Kind::find:
+      return "find";
+    case Kind::connected:
+      break;
+  }
+  return "connected";
+}
 
 // The operations so far, 8 bytes each, in blocks that never move: the log
 // grows with the input, so each block is asked of the memory check before

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "../model/operation_log.h"
 #include "session.h"
 
 namespace union_find_explore {
@@ -12,17 +13,18 @@ namespace {
 // The commands, in the order the list gives them; each runs one of the
 // session's operations.
 constexpr Command kCommands[] = {
-    {"union", "A B", "merge the groups of A and B (a bare pair A B does the same)", "merge unite",
+    {kindName(Kind::unite), "A B", "merge the groups of A and B (a bare pair A B does the same)",
+     "merge unite",
      [](Session& session, const int* nodes) {
        session.unite(nodes[0], nodes[1]);
        return true;
      }},
-    {"find", "A", "the root of A's group, and the path walked to it", "",
+    {kindName(Kind::find), "A", "the root of A's group, and the path walked to it", "",
      [](Session& session, const int* nodes) {
        session.find(nodes[0]);
        return true;
      }},
-    {"connected", "A B", "whether A and B are in one group; merges nothing", "",
+    {kindName(Kind::connected), "A B", "whether A and B are in one group; merges nothing", "",
      [](Session& session, const int* nodes) {
        session.connected(nodes[0], nodes[1]);
        return true;
@@ -50,12 +52,12 @@ constexpr Command kCommands[] = {
        session.compare();
        return true;
      }},
-    {"help", "", "the list of commands", "",
+    {kHelp, "", "the list of commands", "",
      [](Session& session, const int*) {
        session.help();
        return true;
      }},
-    {"quit", "", "end, with the summary", "exit q", [](Session&, const int*) { return false; }},
+    {kQuit, "", "end, with the summary", "exit q", [](Session&, const int*) { return false; }},
 };
 
 // Where each command's help line starts, and the width the list fits in: an

@@ -34,6 +34,10 @@ struct Command {
   std::size_t nodeCount() const;
 };
 
+// The two commands that the count's prompt takes too, before any node is.
+inline constexpr std::string_view kHelp = "help";
+inline constexpr std::string_view kQuit = "quit";
+
 // The commands, in the order the list gives them.
 std::span<const Command> commands();
 

@@ -131,14 +131,14 @@ bool Session::readCount() {
 // count, and the forest it makes; nothing when the count is to be asked
 // for again, else whether the exploration goes on.
 std::optional<bool> Session::countLine(const Word& word) {
-  if (word.is("help")) {
+  if (word.is(kHelp)) {
     reader_.skipLine();
     if (!help()) {
       return false;
     }
     return std::nullopt;
   }
-  if (word.is("quit")) {
+  if (word.is(kQuit)) {
     status_ = screen_.rejected() ? 2 : 0;
     return false;
   }

@@ -53,8 +53,8 @@ void drawComparison(std::string& text, const Comparison& comparison) {
         std::to_string(figures.tallestEver) + everMark, std::to_string(figures.tallest) + mark);
   }
   if (comparison.stopped()) {
-    text += "+ replay stopped after " + std::to_string(kReplayBudget) +
-            " links followed: its figures are lower bounds\n";
+    text += "+ ";
+    drawReplayStopped(text);
   }
   if (comparison.unmeasured()) {
     text += "+ heights measured no more after " + std::to_string(kMeasureBudget) +
@@ -63,6 +63,17 @@ void drawComparison(std::string& text, const Comparison& comparison) {
   text +=
       "Links are followed only by lookups (two for each union and connected, one for\n"
       "each find), so a tall tree costs nothing until its deep nodes are looked up.\n\n";
+}
+
+void drawBaselineStep(std::string& text, const Operation& op, std::uint64_t links) {
+  drawOperation(text, op);
+  text += std::to_string(links) + (links == 1 ? " link followed" : " links followed") +
+          " by the baseline's lookups\n";
+}
+
+void drawReplayStopped(std::string& text) {
+  text += "replay stopped after " + std::to_string(kReplayBudget) +
+          " links followed: its figures are lower bounds\n";
 }
 
 }  // namespace union_find_explore

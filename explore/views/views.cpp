@@ -41,8 +41,17 @@ void drawCreation(std::string& text, const ObservedForest& forest, bool color) {
   text += '\n';
 }
 
+void drawOperation(std::string& text, const Operation& op) {
+  text += kindName(op.kind);
+  text += ' ' + std::to_string(op.a);
+  if (op.kind != Kind::find) {
+    text += ' ' + std::to_string(op.b);
+  }
+  text += '\n';
+}
+
 void drawLookup(std::string& text, const Lookup& lookup) {
-  text += "find " + std::to_string(lookup.node()) + ": ";
+  text += std::string(kindName(Kind::find)) + ' ' + std::to_string(lookup.node()) + ": ";
   if (lookup.links() == 0) {
     text += std::to_string(lookup.root()) + " is a root, no link followed\n";
     return;
@@ -69,7 +78,7 @@ void drawLookup(std::string& text, const Lookup& lookup) {
 
 void drawUnion(std::string& text, const ObservedForest& forest, const UnionReport& report,
                bool color) {
-  text += "union " + std::to_string(report.a) + ' ' + std::to_string(report.b) + '\n';
+  drawOperation(text, {Kind::unite, report.a, report.b});
   drawLookup(text, report.lookupA);
   drawLookup(text, report.lookupB);
   if (!report.merged) {
@@ -87,7 +96,7 @@ void drawUnion(std::string& text, const ObservedForest& forest, const UnionRepor
 
 void drawFind(std::string& text, const ObservedForest& forest, const FindReport& report,
               bool color) {
-  text += "find " + std::to_string(report.a) + '\n';
+  drawOperation(text, {Kind::find, report.a, 0});
   drawLookup(text, report.lookup);
   drawStep(text, forest, report.relinks, {report.lookup.root()}, color);
 }
@@ -96,7 +105,7 @@ void drawConnected(std::string& text, const ObservedForest& forest, const Connec
                    bool color) {
   const int rootA = report.lookupA.root();
   const int rootB = report.lookupB.root();
-  text += "connected " + std::to_string(report.a) + ' ' + std::to_string(report.b) + '\n';
+  drawOperation(text, {Kind::connected, report.a, report.b});
   drawLookup(text, report.lookupA);
   drawLookup(text, report.lookupB);
   if (report.together) {
