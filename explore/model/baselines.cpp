@@ -6,6 +6,8 @@
 #include <numeric>
 #include <utility>
 
+#include "../../structure/array_for_overwrite.h"
+
 namespace union_find_explore {
 
 Tallest tallestTree(const int* parent, int n, int* depth) {
@@ -147,9 +149,8 @@ bool Comparison::unmeasured() const {
 
 int* Comparer::scratch(std::unique_ptr<int[]>& array) {
   if (!array) {
-    // Left unset, as make_unique_for_overwrite would leave it (libc++ 14
-    // lacks that): every user fills its scratch before it reads it.
-    array.reset(new int[static_cast<std::size_t>(n_)]);
+    // Left unset: every user fills its scratch before it reads it.
+    array = arrayForOverwrite<int>(static_cast<std::size_t>(n_));
   }
   return array.get();
 }

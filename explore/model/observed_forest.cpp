@@ -15,6 +15,7 @@
 
 #include "../../platform/discarded_output.h"
 #include "../../platform/memory_limits.h"
+#include "../../structure/array_for_overwrite.h"
 #include "../../structure/union_find.h"
 #include "baselines.h"
 
@@ -252,8 +253,8 @@ bool ObservedForest::replayIntoChildLinks() {
   std::unique_ptr<int[]> parent;
   std::unique_ptr<int[]> size;
   try {
-    parent.reset(new int[nodes]);
-    size.reset(new int[nodes]);
+    parent = arrayForOverwrite<int>(nodes);
+    size = arrayForOverwrite<int>(nodes);
   } catch (const std::bad_alloc&) {
     return false;
   }
