@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "../../input/file_range_buffer.h"
+#include "../../input/plain_pair_reader.h"
 #include "../../platform/memory_limits.h"
 #include "../views/views.h"
 #include "node_messages.h"
@@ -622,7 +623,16 @@ void Session::readAgain(const ObservedForest::Each& each) {
   if (startsMidLine_) {
     readPairs(nullptr);
   }
+  // The plain pairs by hand, as a quiet run takes them: the reader of words
+  // would read them as the same pairs, only slower.
+  constexpr std::size_t kBatch = 4096;
+  std::vector<int> batch(2 * kBatch);
   for (Word word;;) {
+    while (const std::size_t count = readPlainPairs(buffer, n_, batch.data(), kBatch)) {
+      for (std::size_t i = 0; i < count; ++i) {
+        each({Kind::unite, batch[2 * i], batch[2 * i + 1]});
+      }
+    }
     if (!lines.nextWord(word)) {
       if (lines.ended()) {
         return;
