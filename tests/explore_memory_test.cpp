@@ -6,9 +6,9 @@
 // ends with a message and status 1.
 
 #include <fcntl.h>
-#include <stdlib.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <stdlib.h>
 #include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
