@@ -25,6 +25,9 @@ class FileRangeBuffer : public std::streambuf {
   FileRangeBuffer(int fd, std::uint64_t start, std::uint64_t end, bool skipMark)
       : fd_(fd), at_(start), end_(end), skipMark_(skipMark) {}
 
+  // The offset in the file of the next byte to be taken.
+  std::uint64_t offset() const { return at_ - static_cast<std::uint64_t>(egptr() - gptr()); }
+
  protected:
   int_type underflow() override {
     if (gptr() < egptr()) {

@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <new>
@@ -12,7 +13,6 @@
 #include <utility>
 #include <vector>
 
-#include "../../input/file_range_buffer.h"
 #include "../../input/plain_pair_reader.h"
 #include "../../platform/memory_limits.h"
 #include "../views/views.h"
@@ -321,7 +321,7 @@ bool Session::holdLine(const Word* first) {
   if (bad) {
     return false;
   }
-  if (!held) {
+  if (!heldAsWhenFirstRead(held)) {
     reject("cannot hold a line of ", lines_->lastLineBytes(), " bytes ",
            memory_limits::Shortfall{refusedNeeded_, refusedAvailable_});
     return false;
@@ -342,6 +342,20 @@ bool Session::holdLine(const Word* first) {
     return false;
   }
   return true;
+}
+
+// Whether the line just read is held. A line that memory could not hold
+// is refused again when it is read again, whatever memory there is by
+// then: where each such line ends is noted when it is first read.
+bool Session::heldAsWhenFirstRead(bool held) {
+  if (again_ != nullptr) {
+    return held && !std::binary_search(refusedLineEnds_.begin(), refusedLineEnds_.end(),
+                                       againBuffer_->offset());
+  }
+  if (!held && readsAgain_) {
+    refusedLineEnds_.push_back(inputOffset());
+  }
+  return held;
 }
 
 // Holds one more node of the line being read; false, holding nothing more,
@@ -588,6 +602,7 @@ void Session::readAgainFromInput() {
       ::lseek(surroundings_.inputFile, 0, SEEK_CUR) < 0) {
     return;
   }
+  readsAgain_ = true;
   operationsStart_ = inputOffset();
   startsMidLine_ = !settings_.countWord.has_value();
   startsAtMark_ = settings_.countWord.has_value();
@@ -616,10 +631,12 @@ void Session::readAgain(const ObservedForest::Each& each) {
     ~Restore() {
       session.lines_ = &session.reader_;
       session.again_ = nullptr;
+      session.againBuffer_ = nullptr;
     }
   } restore{*this};
   lines_ = &lines;
   again_ = &each;
+  againBuffer_ = &buffer;
   if (startsMidLine_) {
     readPairs(nullptr);
   }

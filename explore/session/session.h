@@ -16,6 +16,7 @@
 #include <system_error>
 #include <vector>
 
+#include "../../input/file_range_buffer.h"
 #include "../../input/input_words.h"
 #include "../model/baselines.h"
 #include "../model/observed_forest.h"
@@ -90,6 +91,7 @@ class Session {
   // The operations read again from a file (Surroundings::inputFile).
   void readAgainFromInput();
   std::uint64_t inputOffset() const;
+  bool heldAsWhenFirstRead(bool held);
   void readAgain(const ObservedForest::Each& each);
   bool readFailed(const std::system_error& e);
 
@@ -120,10 +122,15 @@ class Session {
   // Where the operations are read again: the offset in the file where they
   // begin, whether that is in the middle of the count's line, whether a
   // byte-order mark may stand there, and where they go while being read.
+  bool readsAgain_ = false;
   std::uint64_t operationsStart_ = 0;
   bool startsMidLine_ = false;
   bool startsAtMark_ = false;
   const ObservedForest::Each* again_ = nullptr;
+  const FileRangeBuffer* againBuffer_ = nullptr;  // what is read again, while it is
+  // Where each line that memory could not hold ends, in the file: read
+  // again, it is refused again, whatever memory there is by then.
+  std::vector<std::uint64_t> refusedLineEnds_;
 
   PlainPairs plainPairs_;               // a quiet run's plain pairs, read by hand
   std::uint64_t refusedNeeded_ = 0;     // the memory check's last refusal: what was asked
