@@ -4,6 +4,7 @@
 // Build and run:  cmake -S . -B build && cmake --build build
 //                 build/explore/union-find-explore < data.txt
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <charconv>
@@ -98,6 +99,10 @@ int main(int argc, char** argv) try {
   }
   const char* const noColor = std::getenv("NO_COLOR");
   surroundings.noColor = noColor != nullptr && noColor[0] != '\0';
+  struct stat input {};
+  if (fstat(STDIN_FILENO, &input) == 0 && S_ISREG(input.st_mode)) {
+    surroundings.inputFile = STDIN_FILENO;
+  }
   return union_find_explore::runExplorer(args, in, out, std::cerr, surroundings);
 } catch (const std::bad_alloc&) {
   // Thrown rather than handled: by an allocator that does not ask the

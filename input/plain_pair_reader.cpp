@@ -2,6 +2,7 @@
 
 #include "plain_pair_reader.h"
 
+#include <cstddef>
 #include <cstdint>
 
 #include "input_words.h"
@@ -35,6 +36,34 @@ const char* node(const char* p, const char* end, int n, int& value) {
   return p;
 }
 
+// The usual line, "A B\n" with one space, where the block holds the
+// longest such line (two numbers of 10 digits, the space and the line end)
+// from p, so that no digit's place need be checked against the block's
+// end: the line's end, or nullptr for any other line, which the full
+// reading then reads.
+constexpr std::ptrdiff_t kLongestUsualLine = 22;
+
+const char* usualLine(const char* p, int n, int& a, int& b) {
+  const auto digits = [n](const char*& q, int& value) {
+    std::uint64_t number = 0;
+    const char* const start = q;
+    while (static_cast<unsigned char>(*q - '0') < 10 && q - start < 10) {
+      number = number * 10 + static_cast<unsigned>(*q - '0');
+      ++q;
+    }
+    value = static_cast<int>(number);
+    return q != start && number < static_cast<std::uint64_t>(n);
+  };
+  if (!digits(p, a) || *p != ' ') {
+    return nullptr;
+  }
+  ++p;
+  if (!digits(p, b) || *p != '\n') {
+    return nullptr;
+  }
+  return p;
+}
+
 }  // namespace
 
 std::size_t readPlainPairs(std::streambuf& buffer, int n, int* pairs, std::size_t most) {
@@ -45,6 +74,17 @@ std::size_t readPlainPairs(std::streambuf& buffer, int n, int* pairs, std::size_
   const char* const end = Block::end(buffer);
   std::size_t count = 0;
   while (count < most) {
+    if (end - p >= kLongestUsualLine) {
+      int a = 0;
+      int b = 0;
+      if (const char* const lineEnd = usualLine(p, n, a, b)) {
+        pairs[2 * count] = a;
+        pairs[2 * count + 1] = b;
+        ++count;
+        p = lineEnd + 1;
+        continue;
+      }
+    }
     const char* q = p;
     while (q < end && isBlank(*q)) {
       ++q;

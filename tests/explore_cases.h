@@ -4,13 +4,17 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "program.h"
+#include "scratch_dir.h"
 
 namespace union_find_test {
 
@@ -36,13 +40,30 @@ inline Result explore(const std::vector<std::string>& arguments, std::string_vie
   return run(input, options);
 }
 
-// Runs a row and checks both streams and the status.
+// Runs a row and checks both streams and the status: with the input from
+// a pipe, which the explorer logs as it reads, and from a regular file,
+// which it reads again where `compare` or a first drawing needs what it
+// read.
 inline void checkExploreCase(const ExploreCase& c) {
-  const Result result = explore(c.arguments, c.input);
-  ASSERT_FALSE(result.timedOut);
-  EXPECT_TRUE(sameTranscript(c.out, result.out)) << "standard output";
-  EXPECT_TRUE(sameTranscript(c.err, result.err)) << "standard error";
-  EXPECT_EQ(result.status, c.status);
+  const auto check = [&c](const Result& result, const char* from) {
+    ASSERT_FALSE(result.timedOut) << from;
+    EXPECT_TRUE(sameTranscript(c.out, result.out)) << "standard output, " << from;
+    EXPECT_TRUE(sameTranscript(c.err, result.err)) << "standard error, " << from;
+    EXPECT_EQ(result.status, c.status) << from;
+  };
+  check(explore(c.arguments, c.input), "input from a pipe");
+  std::string path = scratchDir() + "/union-find-explore-case-XXXXXX";
+  const int fd = mkstemp(path.data());
+  ASSERT_GE(fd, 0);
+  const bool written =
+      ::write(fd, c.input.data(), c.input.size()) == static_cast<ssize_t>(c.input.size());
+  close(fd);
+  Options fromFile;
+  fromFile.inputPath = path;
+  const Result result = explore(c.arguments, "", fromFile);
+  std::remove(path.c_str());
+  ASSERT_TRUE(written);
+  check(result, "input from a file");
 }
 
 // A table's rows named in the test list.

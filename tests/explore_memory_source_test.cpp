@@ -3,16 +3,24 @@
 // which counts are built and which lines are held, in the words the
 // kernel's files would have them said.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <istream>
 #include <sstream>
+#include <streambuf>
 #include <string>
 #include <vector>
 
 #include "../explore/session/explorer.h"
 #include "../platform/memory_limits.h"
 #include "program.h"
+#include "scratch_dir.h"
 
 namespace {
 
@@ -117,6 +125,93 @@ TEST(ExploreMemorySourceTest, ALongLineIsHeldOnlyWhenTheRoomHandedInHoldsIt) {
   EXPECT_EQ(refused.err, start + needed + " bytes needed, 1100000 available)\n");
   EXPECT_TRUE(union_find_test::sameTranscript(kThreeNodesSummary, refused.out));
   EXPECT_EQ(refused.status, 2);
+}
+
+// A heap with little room while a file is being read, and much once it
+// has been read to its end.
+class RoomOnceRead final : public memory_limits::MemorySource {
+ public:
+  RoomOnceRead(int fd, off_t size, Bytes whileRead, Bytes once)
+      : fd_(fd), size_(size), whileRead_(whileRead), once_(once) {}
+  Bytes available() const override { return lseek(fd_, 0, SEEK_CUR) < size_ ? whileRead_ : once_; }
+
+ private:
+  int fd_;
+  off_t size_;
+  Bytes whileRead_;
+  Bytes once_;
+};
+
+// A file read as the program reads standard input: read(2) on its
+// descriptor, a block at a time.
+class FileInput final : public std::streambuf {
+ public:
+  explicit FileInput(int fd) : fd_(fd) {}
+
+ protected:
+  int_type underflow() override {
+    const ssize_t count = ::read(fd_, block_, sizeof block_);
+    if (count <= 0) {
+      return traits_type::eof();
+    }
+    setg(block_, block_, block_ + count);
+    return traits_type::to_int_type(*gptr());
+  }
+
+ private:
+  int fd_;
+  char block_[4096];
+};
+
+// What compare shows of three nodes after the one union 0 1.
+constexpr const char* kOneUnionCompared = R"(compare: 1 operation replayed, 2 finds
+                                            links  links per    tallest tree
+                                         followed       find    ever     now
+no size rule, no compression                    0       0.00       1       1
+size rule, no compression                       0       0.00       1       1
+compression, no size rule                       0       0.00       1       1
+size rule and compression (the class)           0       0.00       1       1
+Links are followed only by lookups (two for each union and connected, one for
+each find), so a tall tree costs nothing until its deep nodes are looked up.
+
+)";
+
+// From a file, which compare reads again: a line that memory could not
+// hold when it was read is refused again, though there is room for it by
+// then, and the file reads as it did.
+TEST(ExploreMemorySourceTest, ALineRefusedIsRefusedAgainWhenReadAgain) {
+  std::string line;
+  for (int i = 0; i < 100'000; ++i) {
+    line += "1 2 ";
+  }
+  const std::string input = "3\n" + line + "\n0 1\ncompare\n";
+  std::string path = union_find_test::scratchDir() + "/union-find-explore-line-XXXXXX";
+  const int fd = mkstemp(path.data());
+  ASSERT_GE(fd, 0);
+  const bool written =
+      ::write(fd, input.data(), input.size()) == static_cast<ssize_t>(input.size()) &&
+      lseek(fd, 0, SEEK_SET) == 0;
+  std::remove(path.c_str());
+  ASSERT_TRUE(written);
+  // 1.1 MB while the line is first read; 64 MiB when compare reads it again.
+  const RoomOnceRead memory(fd, static_cast<off_t>(input.size()), 1'100'000, 64 * kMiB);
+  FileInput buffer(fd);
+  std::istream in(&buffer);
+  std::ostringstream out;
+  std::ostringstream err;
+  union_find_explore::Surroundings surroundings;
+  surroundings.memory = &memory;
+  surroundings.inputFile = fd;
+  const int status = union_find_explore::runExplorer({"--quiet"}, in, out, err, surroundings);
+  close(fd);
+  const std::string start =
+      "union-find-explore: cannot hold a line of " + std::to_string(line.size()) + " bytes (";
+  const std::string said = err.str();
+  EXPECT_TRUE(said.starts_with(start)) << said;
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+  EXPECT_TRUE(union_find_test::sameTranscript(std::string(kOneUnionCompared) + kThreeNodesSummary,
+                                              out.str()));
+  EXPECT_EQ(status, 2);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <stdlib.h>
 #include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -21,6 +22,7 @@
 
 #include "memory_cgroup.h"
 #include "program.h"
+#include "scratch_dir.h"
 
 namespace {
 
@@ -62,17 +64,26 @@ long long numberAfter(std::string_view text, std::string_view before) {
   return std::strtoll(std::string(text.substr(at + before.size(), 24)).c_str(), nullptr, 10);
 }
 
-// What the explorer shows after its log has kept only the first `kept` of
-// `operations`, the baselines having followed `replayed` links and the class
-// `links`, in `finds` finds, on two nodes joined as 0 with 1 under it.
+// What `compare` shows after replaying `replayed` operations, the
+// baselines having followed `replayedLinks` links and the class `links`,
+// in `finds` finds, on two nodes joined as 0 with 1 under it.
+std::string comparison(long long replayed, std::uint64_t replayedLinks, std::uint64_t links,
+                       std::uint64_t finds);
+
+// The same after the log has kept only the first `kept` of `operations`.
 std::string cutComparison(long long kept, std::uint64_t operations, std::uint64_t replayed,
                           std::uint64_t links, std::uint64_t finds) {
   return "compare: the log holds only the first " + std::to_string(kept) + " of " +
          std::to_string(operations) +
          " operations (memory ran short for more), so the baselines replay only those; the "
-         "class's row counts all\n"
-         "compare: " +
-         std::to_string(kept) + " operations replayed, " + std::to_string(finds) + " finds\n" +
+         "class's row counts all\n" +
+         comparison(kept, replayed, links, finds);
+}
+
+std::string comparison(long long kept, std::uint64_t replayed, std::uint64_t links,
+                       std::uint64_t finds) {
+  return "compare: " + std::to_string(kept) + " operations replayed, " + std::to_string(finds) +
+         " finds\n" +
          "                                            links  links per    tallest tree\n"
          "                                         followed       find    ever     now\n" +
          row("no size rule, no compression", replayed, finds, 1) +
@@ -132,6 +143,37 @@ TEST_F(ExploreMemoryTest, AStreamOfPairsLongerThanTheLogCanHoldRunsToItsSummary)
       "the log of operations that says it)\n"
       "show\n0\n└── 1\nparents: 0:0 1:0\n\n" +
       twoNodeSummary(2 * pairs, pairs - 1, pairs - 1, "0.50");
+  EXPECT_TRUE(sameTranscript(expected, result.out));
+}
+
+// The same stream from a regular file: no log is kept, compare and show
+// read the pairs again from the file, and replay them all.
+TEST_F(ExploreMemoryTest, AStreamOfPairsFromAFileIsReplayedWhole) {
+  const MemoryCgroup cgroup(16 * kMiB);
+  if (cgroup.dir().empty()) {
+    GTEST_SKIP() << cgroup.why();
+  }
+  std::string path = union_find_test::scratchDir() + "/union-find-explore-pairs-XXXXXX";
+  const int fd = mkstemp(path.data());
+  ASSERT_GE(fd, 0);
+  constexpr std::uint64_t pairs = 4'000'000;
+  const std::string input = repeated("0 1\n", pairs) + "compare\nshow\n";
+  const bool written = write(fd, input.data(), input.size()) == static_cast<ssize_t>(input.size());
+  close(fd);
+  Options options;
+  options.explorer = true;
+  options.cgroup = cgroup.dir();
+  options.arguments = {"--quiet", "2"};
+  options.timeout = std::chrono::seconds(60);
+  options.inputPath = path;
+  const Result result = written ? run("", options) : Result{};
+  std::remove(path.c_str());
+  ASSERT_TRUE(written);
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.err, "");
+  const std::string expected = comparison(pairs, pairs - 1, pairs - 1, 2 * pairs) +
+                               "show\n0\n└── 1\nparents: 0:0 1:0\n\n" +
+                               twoNodeSummary(2 * pairs, pairs - 1, pairs - 1, "0.50");
   EXPECT_TRUE(sameTranscript(expected, result.out));
 }
 

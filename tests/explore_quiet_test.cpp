@@ -134,12 +134,17 @@ TEST(QuietForestTest, ALogThatStopsStopsNothingElse) {
   // The log asks with what the first drawing will ask for the child links
   // kept back.
   constexpr std::uint64_t keptBack = memory_limits::chargeForGrowth(childLinks);
+  // 12 KiB in all: the first two blocks, asked for alone once the room the
+  // log asks for beyond them is refused.
   const auto mayGrow = [&granted](std::uint64_t bytes) {
     if (bytes == childLinks) {
       return true;
     }
+    if (granted + (bytes - keptBack) > std::uint64_t{12} * 1024) {
+      return false;
+    }
     granted += bytes - keptBack;
-    return granted <= std::uint64_t{12} * 1024;
+    return true;
   };
   ObservedForest stopped(n, {}, false, mayGrow);
   ObservedForest all(n);
@@ -175,6 +180,30 @@ TEST(QuietForestTest, ChildLinksThatCannotBeHadLeaveTheForestUnwatched) {
   forest.findQuietly(2);
   EXPECT_EQ(forest.groupCount(), 97);
   EXPECT_EQ(forest.counters().operations, 4u);
+}
+
+// A long log asks the memory check for room a few times, not once a
+// block; room granted is forgotten once the check has been asked by
+// something else, and the next block asks again.
+TEST(QuietForestTest, ALongLogAsksForRoomRarely) {
+  std::vector<std::uint64_t> asked;
+  OperationLog log([&asked](std::uint64_t bytes) {
+    asked.push_back(bytes);
+    return true;
+  });
+  constexpr std::size_t count = 1'000'000;  // 8 MB, in 16 blocks of up to 1 MiB
+  for (std::size_t i = 0; i < count; ++i) {
+    ASSERT_TRUE(log.push({Kind::find, 1, 0}));
+  }
+  constexpr std::uint64_t mib = std::uint64_t{1} << 20;
+  EXPECT_EQ(asked, (std::vector<std::uint64_t>{mib, mib, 2 * mib, 4 * mib}));
+  asked.clear();
+  log.forgetRoom();
+  for (std::size_t i = 0; i < 131072; ++i) {  // one block more
+    ASSERT_TRUE(log.push({Kind::find, 1, 0}));
+  }
+  // As much as it then holds, in whole blocks.
+  EXPECT_EQ(asked, (std::vector<std::uint64_t>{8 * mib}));
 }
 
 // The log reads back what was put in, across its doubling blocks and the

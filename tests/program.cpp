@@ -358,6 +358,22 @@ Session::Session() {
   output_ = out.read;
 }
 
+Session::Session(const Options& options) {
+  signal(SIGPIPE, SIG_IGN);
+  Pipe out = makePipe();
+  Pipe err = makePipe();
+  const int in = open(options.inputPath.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) {
+    fail("open the program's standard input");
+  }
+  pid_ = spawn(in, out.write, err.write, options);
+  close(in);
+  close(out.write);
+  close(err.write);
+  output_ = out.read;
+  error_ = err.read;
+}
+
 Session::~Session() {
   if (pid_ > 0) {
     kill(pid_, SIGKILL);
@@ -384,6 +400,15 @@ int Session::finish(std::chrono::milliseconds timeout) {
   drainToEnd(output_, pending_, pid_, Clock::now() + timeout);
   close(output_);
   output_ = -1;
+  if (error_ >= 0) {
+    // What the program said of itself is a few lines: the pipe held them.
+    char chunk[4096];
+    for (ssize_t count = 0; (count = ::read(error_, chunk, sizeof chunk)) > 0;) {
+      errorText_.append(chunk, static_cast<std::size_t>(count));
+    }
+    close(error_);
+    error_ = -1;
+  }
   const int status = reap(pid_);
   pid_ = -1;
   return status;

@@ -76,6 +76,10 @@ Result run(std::string_view input, const Options& options = {});
 class Session {
  public:
   Session();
+  // Started as options say, with standard input the file options.inputPath
+  // (nothing is written to it then) and standard error a pipe of its own,
+  // whose text finish() leaves in error().
+  explicit Session(const Options& options);
   ~Session();
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
@@ -88,12 +92,19 @@ class Session {
   void write(std::string_view answer);
   // Closes standard input, drains the output and returns the exit status.
   int finish(std::chrono::milliseconds timeout = 5s);
+  // Everything written to standard output that no readUntil returned, once
+  // finished.
+  const std::string& rest() const { return pending_; }
+  // Standard error, once finished, where it was a pipe of its own.
+  const std::string& error() const { return errorText_; }
 
  private:
   pid_t pid_ = -1;
   int input_ = -1;       // our end of the program's standard input
   int output_ = -1;      // our end of the program's standard output
+  int error_ = -1;       // our end of its standard error, when it is a pipe of its own
   std::string pending_;  // output read but not yet returned
+  std::string errorText_;
 };
 
 // A running program whose standard input is a pseudo-terminal, as when a

@@ -127,15 +127,6 @@ int Baseline::heightOf(int root) {
   return height;
 }
 
-void replay(const OperationLog& log, Baseline& baseline, std::size_t count) {
-  for (std::size_t i = 0; i < count && i < log.size(); ++i) {
-    baseline.apply(log[i]);
-    if (baseline.overBudget()) {
-      return;
-    }
-  }
-}
-
 // ---- The comparison ----
 
 bool Comparison::stopped() const {
@@ -162,11 +153,21 @@ BaselineArrays Comparer::arrays() {
 Comparison Comparer::compare(const ObservedForest& forest) {
   const BaselineArrays scratchArrays = arrays();
   Comparison comparison;
-  comparison.operations = forest.log().size();
+  comparison.operations = forest.operationsKept();
   comparison.finds = forest.counters().finds;
   for (const Strategy strategy : kRowOrder) {
     Baseline baseline(n_, strategy, scratchArrays);
-    replay(forest.log(), baseline, forest.log().size());
+    // Stopped once over budget; the operations are still read to their
+    // end, where they are read again, to know that they read as made.
+    if (!forest.forEachOperation([&baseline](Operation op) {
+          if (!baseline.overBudget()) {
+            baseline.apply(op);
+          }
+        })) {
+      comparison.changed = true;
+      comparison.rows.clear();
+      break;
+    }
     StrategyFigures figures{strategy, baseline.links(),      baseline.tallestEver(),
                             0,        baseline.overBudget(), baseline.unmeasured()};
     if (strategy == Strategy::both) {

@@ -154,9 +154,6 @@ void Baseline::apply(Operation op, const Moved& moved) {
   }
 }
 
-// Replays log[0, count) on baseline, stopping once it is over budget.
-void replay(const OperationLog& log, Baseline& baseline, std::size_t count);
-
 // One row of the comparison.
 struct StrategyFigures {
   Strategy strategy;
@@ -168,11 +165,13 @@ struct StrategyFigures {
 };
 
 struct Comparison {
-  std::size_t operations = 0;         // operations replayed
+  std::uint64_t operations = 0;       // operations replayed
   std::uint64_t finds = 0;            // the lookups they made
   std::vector<StrategyFigures> rows;  // neither, size only, compression only, then the class
   bool stopped() const;               // some replay was stopped at the budget
   bool unmeasured() const;            // some tallest ever is a lower bound
+  // The operations, read again, were not those made: no figure stands.
+  bool changed = false;
 };
 
 // The scratch that replays and heights need, n ints each, had when first
@@ -183,7 +182,8 @@ class Comparer {
   explicit Comparer(int n) : n_(n) {}
 
   // Every operation of forest's log replayed on the baselines, and the
-  // class's own figures.
+  // class's own figures; only changed, where the operations read again
+  // are not those made.
   Comparison compare(const ObservedForest& forest);
   // The tallest tree of the class's forest.
   Tallest tallest(const ObservedForest& forest);

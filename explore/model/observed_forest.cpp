@@ -28,6 +28,16 @@ std::uint64_t linksOf(const Lookup& first, const Lookup& second) {
   return static_cast<std::uint64_t>(first.links()) + static_cast<std::uint64_t>(second.links());
 }
 
+// The fingerprint of a run of operations, taken one more: a multiply and a
+// shift an operation, which tells one order or one node from another.
+std::uint64_t fingerprinted(std::uint64_t fingerprint, Operation op) {
+  const std::uint64_t word = (static_cast<std::uint64_t>(op.kind) << 62) |
+                             (static_cast<std::uint64_t>(op.a) << 31) |
+                             static_cast<std::uint64_t>(op.b);
+  fingerprint = (fingerprint + word + 1) * 0x9E3779B97F4A7C15U;
+  return fingerprint ^ (fingerprint >> 29);
+}
+
 }  // namespace
 
 // ---- The forest ----
@@ -73,7 +83,32 @@ int ObservedForest::compareCount() const { return uf_->compareCount; }
 // nothing else.
 void ObservedForest::log(Operation op) {
   ++counters_.operations;
-  log_.push(op);
+  if (readAgain_) {
+    fingerprint_ = fingerprinted(fingerprint_, op);
+  } else {
+    log_.push(op);
+  }
+}
+
+bool ObservedForest::forEachOperation(const Each& each) const {
+  if (!readAgain_) {
+    for (std::size_t i = 0; i < log_.size(); ++i) {
+      each(log_[i]);
+    }
+    return true;
+  }
+  std::uint64_t count = 0;
+  std::uint64_t fingerprint = 0;
+  readAgain_([&](Operation op) {
+    ++count;
+    fingerprint = fingerprinted(fingerprint, op);
+    each(op);
+  });
+  return count == counters_.operations && fingerprint == fingerprint_;
+}
+
+std::uint64_t ObservedForest::operationsKept() const {
+  return readAgain_ ? counters_.operations : log_.size();
 }
 
 const UnionReport& ObservedForest::unite(int a, int b) {
@@ -232,8 +267,22 @@ ObservedForest::Watch ObservedForest::watch() {
     return Watch::noMemory;
   }
   checkArrays();
-  if (!log_.stopped() && replayIntoChildLinks()) {
+  Replayed replayed = Replayed::noMemory;
+  if (!logStopped()) {
+    try {
+      replayed = replayIntoChildLinks();
+    } catch (...) {
+      // A read that failed: the links were left half made.
+      childLinks_.reset();
+      throw;
+    }
+  }
+  if (replayed == Replayed::asMade) {
     return Watch::asWatched;
+  }
+  if (replayed == Replayed::changed) {
+    childLinks_.reset();
+    return Watch::changed;
   }
   linkInNodeOrder();
   return Watch::inNodeOrder;
@@ -243,12 +292,12 @@ ObservedForest::Watch ObservedForest::watch() {
 // class builds: a Baseline of the class's strategy, whose every move of a
 // link moves the child as a watched operation would have (the first
 // lookup's re-pointed nodes from the bottom up, then the second's, then
-// the root that went under). False when the replay's two arrays cannot be
-// had.
-bool ObservedForest::replayIntoChildLinks() {
+// the root that went under). noMemory when the replay's two arrays cannot
+// be had; changed when the operations, read again, are not those made.
+ObservedForest::Replayed ObservedForest::replayIntoChildLinks() {
   const auto nodes = static_cast<std::size_t>(n_);
   if (mayGrow_ && !mayGrow_(2 * nodes * sizeof(int))) {
-    return false;
+    return Replayed::noMemory;
   }
   std::unique_ptr<int[]> parent;
   std::unique_ptr<int[]> size;
@@ -256,7 +305,7 @@ bool ObservedForest::replayIntoChildLinks() {
     parent = arrayForOverwrite<int>(nodes);
     size = arrayForOverwrite<int>(nodes);
   } catch (const std::bad_alloc&) {
-    return false;
+    return Replayed::noMemory;
   }
   Baseline replayed(n_, Strategy::both, {parent.get(), size.get()});
   const auto moved = [this](int node, int from, int to) {
@@ -264,10 +313,12 @@ bool ObservedForest::replayIntoChildLinks() {
     appendChild(node, to);
   };
   std::uint64_t finds = 0;
-  for (std::size_t i = 0; i < log_.size(); ++i) {
-    const Operation op = log_[i];
+  const bool asMade = forEachOperation([&](Operation op) {
     replayed.apply(op, moved);
     finds += op.kind == Kind::find ? 1 : 2;
+  });
+  if (!asMade) {
+    return Replayed::changed;
   }
   if (replayed.links() != counters_.links || finds != counters_.finds) {
     broken("internal check failed: replaying the log follows " + std::to_string(replayed.links()) +
@@ -281,7 +332,7 @@ bool ObservedForest::replayIntoChildLinks() {
              ", the class " + std::to_string(parents_[x]) + " and " + std::to_string(sizes_[x]));
     }
   }
-  return true;
+  return Replayed::asMade;
 }
 
 // The children of each node in node order: all that the class's arrays

@@ -92,6 +92,11 @@ class ObservedForest {
   // late); false when they cannot be had.
   using MayGrow = OperationLog::MayGrow;
 
+  // Reads the operations made so far again from where they came, handing
+  // each to `each` in order, as they read now (see readAgainWith).
+  using Each = std::function<void(Operation op)>;
+  using ReadAgain = std::function<void(const Each& each)>;
+
   // n nodes, each a group of its own. What the class writes while it is
   // built goes nowhere. Throws std::bad_alloc when the storage cannot be had.
   // An unwatched forest (for --quiet) takes no child links until watch().
@@ -127,6 +132,7 @@ class ObservedForest {
     asWatched,    // as if every operation had been watched
     inNodeOrder,  // the children of a node in node order, not in the order they joined
     noMemory,     // the child links could not be had: the forest stays unwatched
+    changed,      // the operations, read again, are not those made: it stays unwatched
   };
   Watch watch();
   bool watched() const { return childLinks_ != nullptr; }
@@ -155,6 +161,23 @@ class ObservedForest {
   const OperationLog& log() const { return log_; }
   // Gives the log's memory back once nothing will replay it.
   void releaseLog() { log_.release(); }
+  // Forgets the room the memory check granted the log: it was measured
+  // before the check was asked again.
+  void forgetLogRoom() { log_.forgetRoom(); }
+
+  // Keeps no log: where the operations can be read again from the input,
+  // readAgain does so whenever they are replayed, and the forest keeps only
+  // their number and a fingerprint of them, to know whether they read as
+  // they did. Given before the first operation.
+  void readAgainWith(ReadAgain readAgain) { readAgain_ = std::move(readAgain); }
+  // Every operation so far, in order, to each: from the log, or read again.
+  // False when what was read again is not what was made (the input changed
+  // under the explorer): what each was given is then to be thrown away.
+  bool forEachOperation(const Each& each) const;
+  // The operations that a replay gives: all of them, unless the log stopped.
+  std::uint64_t operationsKept() const;
+  // Whether the log stopped, keeping only the first operations.
+  bool logStopped() const { return !readAgain_ && log_.stopped(); }
   // The class's own counters, as it keeps them (they wrap).
   int getParentCount() const;
   int compareCount() const;
@@ -182,7 +205,8 @@ class ObservedForest {
   void checkLinks(unsigned before, std::uint64_t walked);
   void log(Operation op);
   void countQuietly(unsigned linksBefore, int groupsBefore, std::uint64_t unions);
-  bool replayIntoChildLinks();
+  enum class Replayed { asMade, changed, noMemory };
+  Replayed replayIntoChildLinks();
   void linkInNodeOrder();
   [[noreturn]] void broken(const std::string& message) const;
 
@@ -199,6 +223,8 @@ class ObservedForest {
   ConnectedReport connected_;
   MayGrow mayGrow_;
   OperationLog log_;
+  ReadAgain readAgain_;            // set where the operations are read again, not logged
+  std::uint64_t fingerprint_ = 0;  // of the operations made, where they are read again
   Counters counters_;
   BrokenCheck broken_;
 };

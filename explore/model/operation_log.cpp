@@ -50,7 +50,8 @@ bool OperationLog::grow() {
     return false;
   }
   const std::size_t operations = blockSize(blocks_.size());
-  if (mayGrow_ && !mayGrow_(operations * sizeof(std::uint64_t))) {
+  const std::uint64_t bytes = operations * sizeof(std::uint64_t);
+  if (mayGrow_ && room_ < bytes && !askRoom(bytes)) {
     stopped_ = true;
     return false;
   }
@@ -63,7 +64,28 @@ bool OperationLog::grow() {
   }
   at_ = blocks_.back().get();
   end_ = at_ + operations;
+  room_ = mayGrow_ ? room_ - bytes : 0;
   return true;
+}
+
+// Asks the check for room for the block of `bytes` and more: as much as
+// the log holds (at least kFirstRoom, at most kMostRoom), in whole blocks;
+// for the block alone where that is refused.
+bool OperationLog::askRoom(std::uint64_t bytes) {
+  const std::uint64_t held = size() * sizeof(std::uint64_t);
+  const std::uint64_t wanted = std::min(std::max(held, kFirstRoom), kMostRoom);
+  const std::uint64_t more = (wanted + bytes - 1) / bytes * bytes;  // whole blocks
+  // The check's answer stands from here: what it granted before is gone.
+  room_ = 0;
+  if (more > bytes && mayGrow_(more)) {
+    room_ = more;
+    return true;
+  }
+  if (mayGrow_(bytes)) {
+    room_ = bytes;
+    return true;
+  }
+  return false;
 }
 
 void OperationLog::release() {
@@ -71,5 +93,6 @@ void OperationLog::release() {
   blocks_.shrink_to_fit();
   at_ = end_ = nullptr;
   stopped_ = true;
+  room_ = 0;
 }
 }  // namespace union_find_explore

@@ -33,6 +33,14 @@ struct Surroundings {
   // real program; the fuzz target passes its prepared tree, the web page
   // the room in the wasm heap.
   const memory_limits::MemorySource* memory = &memory_limits::theKernel();
+  // Standard input's descriptor where it is a regular file, else -1. The
+  // explorer then keeps no log of the operations: it reads them again from
+  // the file, through the same descriptor, when `compare` or a first
+  // drawing needs them, and refuses them where the part it had read no
+  // longer reads as it did. in must then read that descriptor, and nothing
+  // else may have moved its offset. From a pipe or a terminal, which cannot
+  // be read again, the operations are logged as they are made.
+  int inputFile = -1;
 };
 
 // What an exploration that ends with its summary did, for a caller that

@@ -3,6 +3,9 @@
 
 #include "session.h"
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <new>
@@ -10,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "../../input/plain_pair_reader.h"
 #include "../../platform/memory_limits.h"
 #include "../views/views.h"
 #include "node_messages.h"
@@ -34,6 +38,9 @@ constexpr std::string_view kCountPrompt = "How many nodes would you like? ";
 // `help`: the list of commands, and what it is.
 constexpr std::string_view kCommandsHeading = "commands, one a line:\n";
 
+// What a replay says where the operations, read again, are not those made.
+constexpr std::string_view kInputChanged = "standard input changed after it was read";
+
 }  // namespace
 
 Session::Session(Settings settings, std::istream& in, std::ostream& out, std::ostream& err,
@@ -56,7 +63,7 @@ int Session::run() {
       explore();
     }
   } catch (const std::system_error& e) {
-    complain("cannot read standard input: ", e.code().message());
+    readFailed(e);
     return finish(1);
   }
   if (failed_ || !forest_) {
@@ -207,6 +214,7 @@ bool Session::build() {
     memory_limits::reportNoStorage(n_, say);
     return false;
   }
+  readAgainFromInput();
   status_ = 0;
   if (!settings_.quiet) {
     drawCreation(text_, *forest_, colorMarks_);
@@ -221,6 +229,9 @@ bool Session::mayGrow(std::uint64_t bytes) {
   // compare's scratch, promised with the nodes, is kept back for it.
   const std::uint64_t keptBack =
       n_ < 2 ? 0 : kComparerBytesPerNode * static_cast<std::uint64_t>(n_);
+  if (forest_) {
+    forest_->forgetLogRoom();
+  }
   return memory_limits::growthFits(bytes, keptBack, &refusedNeeded_, &refusedAvailable_,
                                    *surroundings_.memory);
 }
@@ -285,8 +296,8 @@ bool Session::holdLine(const Word* first) {
   Number wrongNumber;
   bool outOfRange = false;  // a node is out of range
   bool bad = false;         // a word that is not a number was named
-  for (bool more = first != nullptr || reader_.nextWord(word); more;
-       more = reader_.nextWord(word)) {
+  for (bool more = first != nullptr || lines_->nextWord(word); more;
+       more = lines_->nextWord(word)) {
     const Word& current = first != nullptr ? *first : word;
     first = nullptr;
     if (bad) {
@@ -310,8 +321,8 @@ bool Session::holdLine(const Word* first) {
   if (bad) {
     return false;
   }
-  if (!held) {
-    reject("cannot hold a line of ", reader_.lastLineBytes(), " bytes ",
+  if (!heldAsWhenFirstRead(held)) {
+    reject("cannot hold a line of ", lines_->lastLineBytes(), " bytes ",
            memory_limits::Shortfall{refusedNeeded_, refusedAvailable_});
     return false;
   }
@@ -331,6 +342,20 @@ bool Session::holdLine(const Word* first) {
     return false;
   }
   return true;
+}
+
+// Whether the line just read is held. A line that memory could not hold
+// is refused again when it is read again, whatever memory there is by
+// then: where each such line ends is noted when it is first read.
+bool Session::heldAsWhenFirstRead(bool held) {
+  if (again_ != nullptr) {
+    return held && !std::binary_search(refusedLineEnds_.begin(), refusedLineEnds_.end(),
+                                       againBuffer_->offset());
+  }
+  if (!held && readsAgain_) {
+    refusedLineEnds_.push_back(inputOffset());
+  }
+  return held;
 }
 
 // Holds one more node of the line being read; false, holding nothing more,
@@ -357,7 +382,7 @@ bool Session::inRange(const Number& number) const {
 bool Session::command(const Word& name) {
   Word operands[2];
   std::size_t count = 0;  // the words after the name, of which operands holds the first
-  for (Word word; reader_.nextWord(word); ++count) {
+  for (Word word; lines_->nextWord(word); ++count) {
     if (count < std::size(operands)) {
       operands[count] = word;
     }
@@ -408,6 +433,10 @@ bool Session::readNodes(const Command& command, const Word& name, const Word* op
 // ---- The operations, and what is shown of them ----
 
 void Session::unite(int a, int b) {
+  if (again_ != nullptr) {
+    (*again_)({Kind::unite, a, b});
+    return;
+  }
   if (settings_.quiet) {
     const int pair[] = {a, b};
     forest_->uniteQuietly(pair, 1);
@@ -419,6 +448,10 @@ void Session::unite(int a, int b) {
 }
 
 void Session::find(int a) {
+  if (again_ != nullptr) {
+    (*again_)({Kind::find, a, 0});
+    return;
+  }
   if (settings_.quiet) {
     forest_->findQuietly(a);
     return;
@@ -429,6 +462,10 @@ void Session::find(int a) {
 }
 
 void Session::connected(int a, int b) {
+  if (again_ != nullptr) {
+    (*again_)({Kind::connected, a, b});
+    return;
+  }
   if (settings_.quiet) {
     forest_->connectedQuietly(a, b);
     return;
@@ -439,7 +476,7 @@ void Session::connected(int a, int b) {
 }
 
 void Session::show() {
-  if (!watchForest()) {
+  if (again_ != nullptr || !watchForest()) {
     return;
   }
   drawShow(text_, *forest_, colorMarks_);
@@ -447,7 +484,7 @@ void Session::show() {
 }
 
 void Session::showTree(int a) {
-  if (!watchForest()) {
+  if (again_ != nullptr || !watchForest()) {
     return;
   }
   drawShowTree(text_, *forest_, a, colorMarks_);
@@ -455,23 +492,44 @@ void Session::showTree(int a) {
 }
 
 void Session::path(int a) {
+  if (again_ != nullptr) {
+    return;
+  }
   drawPath(text_, forest_->path(a));
   writeOut();
 }
 
 void Session::compare() {
-  const OperationLog& log = forest_->log();
-  if (log.stopped()) {
-    text_ += "compare: the log holds only the first " + std::to_string(log.size()) + " of " +
-             std::to_string(forest_->counters().operations) +
+  if (again_ != nullptr) {
+    return;
+  }
+  Comparison comparison;
+  try {
+    comparison = comparer_->compare(*forest_);
+  } catch (const std::system_error& e) {
+    readFailed(e);
+    return;
+  }
+  if (comparison.changed) {
+    complain("cannot compare: ", kInputChanged);
+    failed_ = true;
+    status_ = 1;
+    return;
+  }
+  if (forest_->logStopped()) {
+    text_ += "compare: the log holds only the first " + std::to_string(forest_->operationsKept()) +
+             " of " + std::to_string(forest_->counters().operations) +
              " operations (memory ran short for more), so the baselines replay only those; "
              "the class's row counts all\n";
   }
-  drawComparison(text_, comparer_->compare(*forest_));
+  drawComparison(text_, comparison);
   writeOut();
 }
 
 bool Session::help() {
+  if (again_ != nullptr) {
+    return true;
+  }
   text_ += kCommandsHeading;
   text_ += commandList();
   text_ += '\n';
@@ -483,11 +541,9 @@ void Session::summary() {
   // and the log, which nothing reads any more, makes room for the summary's.
   forest_->checkArrays();
   if (explored_ != nullptr) {
-    const OperationLog& log = forest_->log();
-    explored_->operations.reserve(log.size());
-    for (std::size_t i = 0; i < log.size(); ++i) {
-      explored_->operations.push_back(log[i]);
-    }
+    // Logged, never read again (readAgainFromInput): the list is the log's.
+    explored_->operations.reserve(forest_->operationsKept());
+    forest_->forEachOperation([this](Operation op) { explored_->operations.push_back(op); });
     explored_->nodes = n_;
   }
   forest_->releaseLog();
@@ -500,7 +556,18 @@ void Session::summary() {
 // message given, when the child links that needs cannot be had.
 bool Session::watchForest() {
   refusedNeeded_ = 0;
-  switch (forest_->watch()) {
+  ObservedForest::Watch watched = ObservedForest::Watch::noMemory;
+  try {
+    watched = forest_->watch();
+  } catch (const std::system_error& e) {
+    return readFailed(e);
+  }
+  switch (watched) {
+    case ObservedForest::Watch::changed:
+      complain("cannot draw the forest: ", kInputChanged);
+      failed_ = true;
+      status_ = 1;
+      return false;
     case ObservedForest::Watch::asWatched:
       return true;
     case ObservedForest::Watch::inNodeOrder:
@@ -517,6 +584,89 @@ bool Session::watchForest() {
   } else {
     complain("cannot allocate storage to draw the forest");
   }
+  failed_ = true;
+  status_ = 1;
+  return false;
+}
+
+// ---- The operations read again ----
+
+// Where standard input is a regular file and nobody takes the operations
+// at the end (an Explored), the forest keeps no log: it is read again from
+// here, the offset where the operations begin. Called once the forest is
+// built: with the count from the command line nothing has been read yet
+// (a byte-order mark may come first); from the input, the count's line
+// goes on with pairs.
+void Session::readAgainFromInput() {
+  if (surroundings_.inputFile < 0 || explored_ != nullptr ||
+      ::lseek(surroundings_.inputFile, 0, SEEK_CUR) < 0) {
+    return;
+  }
+  readsAgain_ = true;
+  operationsStart_ = inputOffset();
+  startsMidLine_ = !settings_.countWord.has_value();
+  startsAtMark_ = settings_.countWord.has_value();
+  forest_->readAgainWith([this](const ObservedForest::Each& each) { readAgain(each); });
+}
+
+// The offset of the next byte the reader will take: where the reads have
+// left the descriptor, less what they handed over that is not yet taken.
+std::uint64_t Session::inputOffset() const {
+  const off_t read = ::lseek(surroundings_.inputFile, 0, SEEK_CUR);
+  const std::streamsize unread = reader_.input() != nullptr ? reader_.input()->in_avail() : 0;
+  return static_cast<std::uint64_t>(read) -
+         static_cast<std::uint64_t>(std::max<std::streamsize>(unread, 0));
+}
+
+// Reads the lines from where the operations began to where the reader
+// stands, as explore() read them, and hands each operation they hold to
+// each; the rest of what the lines ask for is not done again, and nothing
+// is said of them. Data that came after stays unread; a file that ends
+// sooner now ends the operations sooner.
+void Session::readAgain(const ObservedForest::Each& each) {
+  FileRangeBuffer buffer(surroundings_.inputFile, operationsStart_, inputOffset(), startsAtMark_);
+  LineReader lines(&buffer, false, screen_);
+  struct Restore {
+    Session& session;
+    ~Restore() {
+      session.lines_ = &session.reader_;
+      session.again_ = nullptr;
+      session.againBuffer_ = nullptr;
+    }
+  } restore{*this};
+  lines_ = &lines;
+  again_ = &each;
+  againBuffer_ = &buffer;
+  if (startsMidLine_) {
+    readPairs(nullptr);
+  }
+  // The plain pairs by hand, as a quiet run takes them: the reader of words
+  // would read them as the same pairs, only slower.
+  constexpr std::size_t kBatch = 4096;
+  std::vector<int> batch(2 * kBatch);
+  for (Word word;;) {
+    while (const std::size_t count = readPlainPairs(buffer, n_, batch.data(), kBatch)) {
+      for (std::size_t i = 0; i < count; ++i) {
+        each({Kind::unite, batch[2 * i], batch[2 * i + 1]});
+      }
+    }
+    if (!lines.nextWord(word)) {
+      if (lines.ended()) {
+        return;
+      }
+      continue;
+    }
+    if (readNumber(word).valid) {
+      readPairs(&word);
+    } else if (!command(word)) {
+      return;
+    }
+  }
+}
+
+// A read of standard input failed: said, and the run ends. Returns false.
+bool Session::readFailed(const std::system_error& e) {
+  complain("cannot read standard input: ", e.code().message());
   failed_ = true;
   status_ = 1;
   return false;

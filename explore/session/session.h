@@ -13,8 +13,10 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
+#include "../../input/file_range_buffer.h"
 #include "../../input/input_words.h"
 #include "../model/baselines.h"
 #include "../model/observed_forest.h"
@@ -50,13 +52,19 @@ class Session {
 
  private:
   int finish(int status);
+  // Both say nothing while the operations are read again: the lines were
+  // judged when first read.
   template <typename... Parts>
   void complain(const Parts&... parts) {
-    screen_.complain(parts...);
+    if (again_ == nullptr) {
+      screen_.complain(parts...);
+    }
   }
   template <typename... Parts>
   void reject(const Parts&... parts) {
-    screen_.reject(parts...);
+    if (again_ == nullptr) {
+      screen_.reject(parts...);
+    }
   }
   // Whether the run goes on after written: false, once output is lost.
   bool goesOn(bool written);
@@ -80,6 +88,13 @@ class Session {
   bool readNodes(const Command& command, const Word& name, const Word* operands, std::size_t count,
                  int* nodes);
 
+  // The operations read again from a file (Surroundings::inputFile).
+  void readAgainFromInput();
+  std::uint64_t inputOffset() const;
+  bool heldAsWhenFirstRead(bool held);
+  void readAgain(const ObservedForest::Each& each);
+  bool readFailed(const std::system_error& e);
+
   void summary();
   bool watchForest();
   bool writeDotFile();
@@ -87,6 +102,7 @@ class Session {
   Settings settings_;
   Screen screen_;
   LineReader reader_;
+  LineReader* lines_ = &reader_;  // the lines being read: reader_'s, or those read again
   DotFile dot_;
   Surroundings surroundings_;
   Explored* explored_;
@@ -102,6 +118,19 @@ class Session {
   std::vector<int> lineNodes_;  // the nodes of the line of pairs being read
 
   std::string text_;  // what the current step shows, written at its end
+
+  // Where the operations are read again: the offset in the file where they
+  // begin, whether that is in the middle of the count's line, whether a
+  // byte-order mark may stand there, and where they go while being read.
+  bool readsAgain_ = false;
+  std::uint64_t operationsStart_ = 0;
+  bool startsMidLine_ = false;
+  bool startsAtMark_ = false;
+  const ObservedForest::Each* again_ = nullptr;
+  const FileRangeBuffer* againBuffer_ = nullptr;  // what is read again, while it is
+  // Where each line that memory could not hold ends, in the file: read
+  // again, it is refused again, whatever memory there is by then.
+  std::vector<std::uint64_t> refusedLineEnds_;
 
   PlainPairs plainPairs_;               // a quiet run's plain pairs, read by hand
   std::uint64_t refusedNeeded_ = 0;     // the memory check's last refusal: what was asked
