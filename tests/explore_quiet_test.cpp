@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "../explore/model/observed_forest.h"
-#include "../explore/session/plain_pairs.h"
+#include "../explore/session/plain_pair_batches.h"
 #include "../input/plain_pair_reader.h"
 #include "../platform/memory_limits.h"
 

@@ -17,7 +17,7 @@
 //                    terminal's screen, where it writes and prompts
 //                    (screen); what it says of the nodes a line names
 //                    (node_messages); the --dot file (dot_file); the quiet
-//                    run's batches of plain pairs (plain_pairs); and the
+//                    run's batches of plain pairs (plain_pair_batches); and the
 //                    message writer (explore_message)
 
 #include "explorer.h"

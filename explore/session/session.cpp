@@ -244,7 +244,7 @@ void Session::explore() {
     // A quiet run from a file or a pipe takes its plain pairs by hand, as
     // whole lines; whatever else a line holds, the words below read it.
     if (settings_.quiet && !surroundings_.inputIsTerminal && reader_.input() != nullptr &&
-        plainPairs_.mergeInto(*reader_.input(), *forest_) > 0) {
+        plainPairBatches_.mergeInto(*reader_.input(), *forest_) > 0) {
       firstLine_ = false;
     }
     if (!prompt(kPrompt)) {

@@ -25,7 +25,7 @@
 #include "explorer.h"
 #include "line_reader.h"
 #include "options.h"
-#include "plain_pairs.h"
+#include "plain_pair_batches.h"
 #include "screen.h"
 
 namespace union_find_explore {
@@ -132,7 +132,7 @@ class Session {
   // again, it is refused again, whatever memory there is by then.
   std::vector<std::uint64_t> refusedLineEnds_;
 
-  PlainPairs plainPairs_;               // a quiet run's plain pairs, read by hand
+  PlainPairBatches plainPairBatches_;   // a quiet run's plain pairs, read by hand
   std::uint64_t refusedNeeded_ = 0;     // the memory check's last refusal: what was asked
   std::uint64_t refusedAvailable_ = 0;  // and what it found
 };

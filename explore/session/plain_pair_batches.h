@@ -14,7 +14,7 @@ namespace union_find_explore {
 // Hands the forest every plain pair from where the input stands, in
 // batches of 4,096, until a line of another form (or the end); returns how
 // many it merged.
-class PlainPairs {
+class PlainPairBatches {
  public:
   std::size_t mergeInto(std::streambuf& buffer, ObservedForest& forest);
 

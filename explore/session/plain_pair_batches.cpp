@@ -1,6 +1,6 @@
-// The quiet run's plain pairs. See plain_pairs.h.
+// The quiet run's batches of plain pairs. See plain_pair_batches.h.
 
-#include "plain_pairs.h"
+#include "plain_pair_batches.h"
 
 #include <memory>
 
@@ -8,7 +8,7 @@
 
 namespace union_find_explore {
 
-std::size_t PlainPairs::mergeInto(std::streambuf& buffer, ObservedForest& forest) {
+std::size_t PlainPairBatches::mergeInto(std::streambuf& buffer, ObservedForest& forest) {
   constexpr std::size_t kBatch = 4096;
   if (!batch_) {
     batch_ = std::make_unique<int[]>(2 * kBatch);
