@@ -67,7 +67,7 @@ static int runDialogue() {
   // its prompt, and the rest is checked after each line end.
   const auto outputLost = [] { return !std::cout.good(); };
   const auto cannotWrite = [] {
-    complain("cannot write to standard output");
+    complain(kCannotWrite);
     return 1;
   };
 
@@ -78,7 +78,7 @@ static int runDialogue() {
   };
 
   std::cout << "Union Find\n";
-  std::cout << "How many nodes would you like? ";
+  std::cout << kCountPrompt;
   int N = 0;
   switch (answers.read(N)) {
     case Read::lostOutput:
@@ -86,7 +86,7 @@ static int runDialogue() {
     case Read::failed:
       return cannotRead();
     case Read::tooLarge:
-      complain("node count is beyond the range 0 to ", INT_MAX);
+      complain(CountBeyondRange{});
       return 1;
     case Read::ended:
       complain(kNoCount);
@@ -101,7 +101,7 @@ static int runDialogue() {
       break;
   }
   if (N < 0) {
-    complain("node count ", N, " is not between 0 and ", INT_MAX);
+    complain(CountBelowZero{N});
     return 1;
   }
 

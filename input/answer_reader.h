@@ -65,6 +65,22 @@ inline std::ostream& operator<<(std::ostream& out, ExpectedCount) {
   return out << "expected a node count between 0 and " << INT_MAX;
 }
 
+// The question both programs ask for the count.
+inline constexpr std::string_view kCountPrompt = "How many nodes would you like? ";
+
+// What both programs say of a count past what an int holds, and of a
+// negative one: `complain(CountBeyondRange{})`, `complain(CountBelowZero{n})`.
+struct CountBeyondRange {};
+inline std::ostream& operator<<(std::ostream& out, CountBeyondRange) {
+  return out << "node count is beyond the range 0 to " << INT_MAX;
+}
+struct CountBelowZero {
+  long long count;
+};
+inline std::ostream& operator<<(std::ostream& out, CountBelowZero below) {
+  return out << "node count " << below.count << " is not between 0 and " << INT_MAX;
+}
+
 // ---- Standard input, a read at a time ----
 
 // Standard input read with read(2) into a block of our own. It keeps what

@@ -34,6 +34,9 @@ class MessageLine : public std::streambuf {
   char bytes_[512];
 };
 
+// What both programs say, after their name, once standard output is lost.
+inline constexpr std::string_view kCannotWrite = "cannot write to standard output";
+
 // Writes "program: " and the parts as one line on err, whole.
 template <typename... Parts>
 void writeMessage(std::ostream& err, std::string_view program, const Parts&... parts) {

@@ -59,7 +59,7 @@ int answer(std::ostream& out, std::ostream& err, bool help) {
         << "This is free software: you are free to change and redistribute it.\n";
   }
   out.flush();
-  return out.good() ? 0 : fail(err, "cannot write to standard output");
+  return out.good() ? 0 : fail(err, kCannotWrite);
 }
 
 // --color=WHEN, its when given.

@@ -13,7 +13,7 @@ bool Screen::outputLost() {
   }
   if (!lostOutput_) {
     lostOutput_ = true;
-    writeMessage(err_, "cannot write to standard output");
+    writeMessage(err_, kCannotWrite);
   }
   return true;
 }

@@ -33,7 +33,6 @@ constexpr memory_limits::Bytes kExplorerBytesPerNode = 4 * sizeof(int) + kCompar
 constexpr std::size_t kLineNodesKept = std::size_t{1} << 14;
 
 constexpr std::string_view kPrompt = "explore> ";
-constexpr std::string_view kCountPrompt = "How many nodes would you like? ";
 
 // `help`: the list of commands, and what it is.
 constexpr std::string_view kCommandsHeading = "commands, one a line:\n";
@@ -186,11 +185,11 @@ bool Session::acceptCount(const Word& word, bool fromInput) {
     return false;
   }
   if (!number.fits) {
-    complain("node count is beyond the range 0 to ", largest);
+    complain(CountBeyondRange{});
     return false;
   }
   if (number.value < 0) {
-    complain("node count ", number.value, " is not between 0 and ", largest);
+    complain(CountBelowZero{number.value});
     return false;
   }
   n_ = static_cast<int>(number.value);
