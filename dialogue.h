@@ -52,14 +52,15 @@ inline void endWhenStorageRunsOut(int nodes) {
 
 // ---- The dialogue ----
 
-// Runs the dialogue on standard input and output; returns the exit status.
+// Runs the dialogue on standard input and output, the node count checked
+// against what memory measures; returns the exit status.
 // One file of a program includes this header and calls it once, from main
 // (main.cpp, the fuzz target). It has internal linkage, as main's own body
 // would: the compiler then keeps countAndPrintGroups' scan a function of
 // its own, as it does when the dialogue is main itself, where an inline
 // function of external linkage drew the scan into the dialogue's loop and
 // cost the dialogue 20 % at 6,000 nodes.
-static int runDialogue() {
+static int runDialogue(const memory_limits::MemorySource& memory = memory_limits::theKernel()) {
   const bool debug = UNION_FIND_TRACE != 0;
 
   // Once a write has failed, the dialogue stops rather than go on, wait for
@@ -110,7 +111,7 @@ static int runDialogue() {
   const auto outOfRange = [N](int node) { return node < 0 || node >= N; };
 
   try {
-    if (memory_limits::refuseNodes(N, complain)) {
+    if (memory_limits::refuseNodes(N, complain, 0, memory)) {
       return 1;
     }
     // The listing's buffer too is had before the structure announces

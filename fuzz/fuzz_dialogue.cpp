@@ -119,7 +119,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::cout.clear();
   std::cerr.clear();
 
-  const int status = runDialogue();
+  static const memory_limits::KernelFiles preparedKernel(UNION_FIND_FUZZ_KERNEL_ROOT);
+  const int status = runDialogue(preparedKernel);
   // The last line of a dialogue cut short has no line end; check it too.
   std::cout << '\n';
 

@@ -56,10 +56,13 @@ const std::string& dotFile() {
   std::abort();
 }
 
+// The kernel's files as the memory check reads them: the prepared tree.
+const memory_limits::KernelFiles preparedKernel(UNION_FIND_FUZZ_KERNEL_ROOT);
+
 // The run's setting, read from the input's first line.
 struct Setting {
   std::vector<std::string> args;
-  union_find_explore::Surroundings surroundings{.memory = &memory_limits::theKernel()};
+  union_find_explore::Surroundings surroundings{.memory = &preparedKernel};
   bool readError = false;
   long fullAfter = -1;      // bytes standard output takes before it fails; -1: never
   bool colorAsked = false;  // --color or --color=always given, last of the colour options

@@ -46,12 +46,6 @@
 #include <utility>
 #include <vector>
 
-// Where the kernel's files are read. The fuzz target points it at a small
-// prepared tree, so that its runs do not spend their time in /proc.
-#ifndef UNION_FIND_KERNEL_ROOT
-#define UNION_FIND_KERNEL_ROOT "/"
-#endif
-
 namespace memory_limits {
 
 using Bytes = std::uint64_t;
@@ -478,9 +472,11 @@ class KernelFiles final : public MemorySource {
   std::string root_;
 };
 
-// The kernel's files under UNION_FIND_KERNEL_ROOT: what the programs measure.
+// The kernel's own files, under "/": what the programs measure. (The fuzz
+// targets hand the check a small prepared tree instead, so that their runs
+// do not spend their time in /proc.)
 inline const MemorySource& theKernel() {
-  static const KernelFiles kernel(UNION_FIND_KERNEL_ROOT);
+  static const KernelFiles kernel("/");
   return kernel;
 }
 
