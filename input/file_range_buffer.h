@@ -14,7 +14,8 @@
 #include <string_view>
 #include <system_error>
 
-#include "answer_reader.h"
+#include "input_buffer.h"
+#include "input_rules.h"
 
 // Reads [start, end) of fd; where the file now ends before end, the bytes
 // end there. A read that fails is a std::system_error, as InputBuffer's

@@ -9,7 +9,9 @@
 #include <string_view>
 #include <utility>
 
-#include "answer_reader.h"
+#include "digit_scan.h"
+#include "input_buffer.h"
+#include "input_rules.h"
 
 namespace union_find_explore {
 

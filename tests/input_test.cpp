@@ -1,4 +1,4 @@
-// Standard input as both programs read it (answer_reader.h): the digit scan,
+// Standard input as both programs read it (input/): the digit scan,
 // the extraction of an int that must read exactly as libstdc++'s own, the
 // read(2) buffer, and what a very long number costs the running program.
 

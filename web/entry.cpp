@@ -73,7 +73,7 @@
 #include "../explore/session/explore_message.h"
 #include "../explore/session/explorer.h"
 #include "../explore/views/views.h"
-#include "../input/answer_reader.h"
+#include "../input/input_rules.h"
 #include "../platform/wasm_heap.h"
 
 namespace {

@@ -58,7 +58,7 @@ struct Explored {
 //   in     the input: a node count (unless args gave it), then pairs of
 //          nodes and commands. A read error is a std::system_error thrown
 //          by in's stream buffer, or, when it is an InputBuffer
-//          (answer_reader.h), its error(); it is reported with its message
+//          (input/input_buffer.h), its error(); it is reported with its message
 //          and ends the run with status 1. A stream buffer that simply ends
 //          is the end of the input.
 //   out    everything the explorer shows. It is flushed before each read
