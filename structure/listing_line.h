@@ -76,6 +76,33 @@ inline char* appendDecimal(char* out, int value) {
   return appendFourDigits(appendFourDigits(out, rest / 10'000), rest % 10'000);
 }
 
+// Writes value, which has exactly Digits digits, in decimal at out; returns
+// the end of the digits. A caller that knows the length beforehand, as a
+// scan over node numbers in order does, is spared appendDecimal's tests of
+// it.
+template <int Digits>
+char* appendDigits(char* out, unsigned value) {
+  if constexpr (Digits == 1) {
+    *out = static_cast<char>('0' + value);
+    return out + 1;
+  } else if constexpr (Digits == 2) {
+    appendDigitPair(out, value);
+    return out + 2;
+  } else if constexpr (Digits == 3) {
+    *out = static_cast<char>('0' + value / 100);
+    appendDigitPair(out + 1, value % 100);
+    return out + 3;
+  } else if constexpr (Digits == 4) {
+    return appendFourDigits(out, value);
+  } else if constexpr (Digits <= 8) {
+    return appendFourDigits(appendDigits<Digits - 4>(out, value / 10'000), value % 10'000);
+  } else {
+    out = appendDigits<Digits - 8>(out, value / 100'000'000);
+    value %= 100'000'000;
+    return appendFourDigits(appendFourDigits(out, value / 10'000), value % 10'000);
+  }
+}
+
 // How much of a listing is formatted before it is handed on.
 constexpr std::size_t listingBufferBytes = std::size_t{1} << 16;
 
@@ -105,12 +132,18 @@ class ListingLine {
         lastFit_(start_ + listingBufferBytes - longestEntry - 1),
         out_(start_ + heading.copy(start_, heading.size())) {}
 
-  // Appends "id:value, ".
+  // Appends "id:value, ". IdDigits, where it is not 0, is the number of
+  // digits of id.
+  template <int IdDigits = 0>
   void add(int id, int value) {
     if (out_ > lastFit_) [[unlikely]] {
       out_ = handOver(start_, out_);
     }
-    out_ = appendDecimal(out_, id);
+    if constexpr (IdDigits == 0) {
+      out_ = appendDecimal(out_, id);
+    } else {
+      out_ = appendDigits<IdDigits>(out_, static_cast<unsigned>(id));
+    }
     *out_++ = ':';
     out_ = appendDecimal(out_, value);
     *out_++ = ',';
