@@ -3,9 +3,11 @@
  * ending in one group), with the tightest loop we know how to write. Each
  * turn makes one pass over the nodes, which counts the roots and formats
  * the listing together; digits are written by hand, two at a time from a
- * table; everything goes into one large buffer, handed to write(2) only
- * when the next turn might not fit. The whole script is read at the start,
- * since a floor need not wait for an answer before it prompts for the next.
+ * table, and each stretch of node numbers of one length has a loop of its
+ * own that writes them without testing their length; everything goes into
+ * one large buffer, handed to write(2) only when the next turn might not
+ * fit. The whole script is read at the start, since a floor need not wait
+ * for an answer before it prompts for the next.
  *
  * It trusts its input and checks nothing: it exists to show what the
  * dialogue's bytes cost and nothing else. bench/dialogue-bench.sh checks
