@@ -4,7 +4,8 @@
  * turn makes one pass over the nodes, which counts the roots and formats
  * the listing together; digits are written by hand, two at a time from a
  * table, and each stretch of node numbers of one length has a loop of its
- * own that writes them without testing their length; everything goes into
+ * own that writes them without testing their length; a group size below
+ * 10 is written in place, the rest by a function; everything goes into
  * one large buffer, handed to write(2) only when the next turn might not
  * fit. The whole script is read at the start, since a floor need not wait
  * for an answer before it prompts for the next.
@@ -193,18 +194,22 @@ int main(void) {
     char* p = out;
     int roots = 0;
     int x = 0;
-#define LIST_STRETCH(PUT_NODE, END)           \
-  for (const int end = (END); x < end; ++x) { \
-    const int groupSize = size[x];            \
-    if (groupSize != 0) {                     \
-      ++roots;                                \
-      p = PUT_NODE(p, (unsigned)x);           \
-      *p++ = ':';                             \
-      p = putDecimal(p, (unsigned)groupSize); \
-      p[0] = ',';                             \
-      p[1] = ' ';                             \
-      p += 2;                                 \
-    }                                         \
+#define LIST_STRETCH(PUT_NODE, END)             \
+  for (const int end = (END); x < end; ++x) {   \
+    const int groupSize = size[x];              \
+    if (groupSize != 0) {                       \
+      ++roots;                                  \
+      p = PUT_NODE(p, (unsigned)x);             \
+      *p++ = ':';                               \
+      if (groupSize < 10) {                     \
+        *p++ = (char)('0' + groupSize);         \
+      } else {                                  \
+        p = putDecimal(p, (unsigned)groupSize); \
+      }                                         \
+      p[0] = ',';                               \
+      p[1] = ' ';                               \
+      p += 2;                                   \
+    }                                           \
   }
     LIST_STRETCH(put1, n < 10 ? n : 10)
     LIST_STRETCH(put2, n < 100 ? n : 100)
