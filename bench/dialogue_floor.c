@@ -3,9 +3,12 @@
  * ending in one group), with the tightest loop we know how to write. Each
  * turn makes one pass over the nodes, which counts the roots and formats
  * the listing together; digits are written by hand, two at a time from a
- * table; everything goes into one large buffer, handed to write(2) only
- * when the next turn might not fit. The whole script is read at the start,
- * since a floor need not wait for an answer before it prompts for the next.
+ * table, and each stretch of node numbers of one length has a loop of its
+ * own that writes them without testing their length; a group size below
+ * 10 is written in place, the rest by a function; everything goes into
+ * one large buffer, handed to write(2) only when the next turn might not
+ * fit. The whole script is read at the start, since a floor need not wait
+ * for an answer before it prompts for the next.
  *
  * It trusts its input and checks nothing: it exists to show what the
  * dialogue's bytes cost and nothing else. bench/dialogue-bench.sh checks
@@ -91,6 +94,33 @@ static inline char* putDecimal(char* p, unsigned value) {
   return putFour(putFour(p, value / 10000), value % 10000);
 }
 
+/* Writes value, known to have exactly so many digits, at p; returns the end
+ * of its digits. The scan over the nodes knows the length of each node's
+ * number beforehand. */
+static inline char* put1(char* p, unsigned value) {
+  *p = (char)('0' + value);
+  return p + 1;
+}
+static inline char* put2(char* p, unsigned value) {
+  memcpy(p, &kPairs[(size_t)2 * value], 2);
+  return p + 2;
+}
+static inline char* put3(char* p, unsigned value) {
+  *p = (char)('0' + value / 100);
+  memcpy(p + 1, &kPairs[(size_t)2 * (value % 100)], 2);
+  return p + 3;
+}
+static inline char* put5(char* p, unsigned v) { return putFour(put1(p, v / 10000), v % 10000); }
+static inline char* put6(char* p, unsigned v) { return putFour(put2(p, v / 10000), v % 10000); }
+static inline char* put7(char* p, unsigned v) { return putFour(put3(p, v / 10000), v % 10000); }
+static inline char* put8(char* p, unsigned v) { return putFour(putFour(p, v / 10000), v % 10000); }
+static inline char* put9(char* p, unsigned v) {
+  return put8(put1(p, v / 100000000), v % 100000000);
+}
+static inline char* put10(char* p, unsigned v) {
+  return put8(put2(p, v / 100000000), v % 100000000);
+}
+
 /* The script, read whole, and the place of the next number in it. */
 static char* script;
 static size_t scriptAt = 0;
@@ -156,23 +186,42 @@ int main(void) {
       flush();
     }
     /* The listing and the count of its roots, in one pass: a size is kept
-     * for roots only, 0 elsewhere. */
+     * for roots only, 0 elsewhere. Node numbers gain a digit at 10, 100,
+     * 1000 and so on: each stretch of numbers of one length has a loop of
+     * its own, which writes them without testing their length. */
     char* const lineStart = out;
     PUT("printGroups(id:size): ");
     char* p = out;
     int roots = 0;
-    for (int x = 0; x < n; ++x) {
-      const int groupSize = size[x];
-      if (groupSize != 0) {
-        ++roots;
-        p = putDecimal(p, (unsigned)x);
-        *p++ = ':';
-        p = putDecimal(p, (unsigned)groupSize);
-        p[0] = ',';
-        p[1] = ' ';
-        p += 2;
-      }
-    }
+    int x = 0;
+#define LIST_STRETCH(PUT_NODE, END)             \
+  for (const int end = (END); x < end; ++x) {   \
+    const int groupSize = size[x];              \
+    if (groupSize != 0) {                       \
+      ++roots;                                  \
+      p = PUT_NODE(p, (unsigned)x);             \
+      *p++ = ':';                               \
+      if (groupSize < 10) {                     \
+        *p++ = (char)('0' + groupSize);         \
+      } else {                                  \
+        p = putDecimal(p, (unsigned)groupSize); \
+      }                                         \
+      p[0] = ',';                               \
+      p[1] = ' ';                               \
+      p += 2;                                   \
+    }                                           \
+  }
+    LIST_STRETCH(put1, n < 10 ? n : 10)
+    LIST_STRETCH(put2, n < 100 ? n : 100)
+    LIST_STRETCH(put3, n < 1000 ? n : 1000)
+    LIST_STRETCH(putFour, n < 10000 ? n : 10000)
+    LIST_STRETCH(put5, n < 100000 ? n : 100000)
+    LIST_STRETCH(put6, n < 1000000 ? n : 1000000)
+    LIST_STRETCH(put7, n < 10000000 ? n : 10000000)
+    LIST_STRETCH(put8, n < 100000000 ? n : 100000000)
+    LIST_STRETCH(put9, n < 1000000000 ? n : 1000000000)
+    LIST_STRETCH(put10, n)
+#undef LIST_STRETCH
     if (roots < 2) {
       out = lineStart;
       break;

@@ -1,10 +1,10 @@
 // The structure against Boost's disjoint sets on the same work: 2N random
 // merges, then 2N random lookups, on N nodes. Boost merges by rank and
 // compresses full paths, the textbook rival of merging by size. It is run
-// twice: as disjoint_sets_with_storage, which keeps two vectors of
-// std::size_t (16 bytes a node), and as disjoint_sets over two int arrays,
-// the class's own footprint (8 bytes a node), where the two are bound by
-// the same memory traffic.
+// twice: as disjoint_sets_with_storage, which keeps a vector of std::size_t
+// parents and one of byte ranks (9 bytes a node), and as disjoint_sets over
+// two int arrays, the class's own footprint (8 bytes a node), where the two
+// are bound by the same memory traffic.
 //
 // Build with -DUNION_FIND_BENCHMARKS=ON; run build/bench/structure-bench. It
 // ends with the ratio of the two median times at each size.

@@ -5,7 +5,6 @@
 
 #include <unistd.h>
 
-#include <charconv>
 #include <cstddef>
 #include <cstring>
 #include <ios>
@@ -25,12 +24,12 @@ inline constexpr char digitPairs[] =
     "8081828384858687888990919293949596979899";
 
 // Writes the two digits of pair, 0 to 99, at out.
-inline void appendDigitPair(char* out, int pair) {
+inline void appendDigitPair(char* out, unsigned pair) {
   std::memcpy(out, &digitPairs[2 * static_cast<std::size_t>(pair)], 2);
 }
 
 // Writes value, 0 to 9999, in decimal at out; returns the end of the digits.
-inline char* appendUpToFourDigits(char* out, int value) {
+inline char* appendUpToFourDigits(char* out, unsigned value) {
   if (value < 100) {
     if (value < 10) {
       *out = static_cast<char>('0' + value);
@@ -49,22 +48,59 @@ inline char* appendUpToFourDigits(char* out, int value) {
   return out + 4;
 }
 
-// Writes value, 0 or more, in decimal at out; returns the end of the digits.
-// Numbers below 10^8, all but the largest there can be in a listing, are
-// written from the table of digit pairs, four digits at a time; the rest by
-// std::to_chars.
-inline char* appendDecimal(char* out, int value) {
-  if (value < 10'000) {
-    return appendUpToFourDigits(out, value);
-  }
-  if (value >= 100'000'000) {
-    return std::to_chars(out, out + std::numeric_limits<int>::digits10 + 1, value).ptr;
-  }
-  out = appendUpToFourDigits(out, value / 10'000);
-  const int low = value % 10'000;
-  appendDigitPair(out, low / 100);
-  appendDigitPair(out + 2, low % 100);
+// Writes value, 0 to 9999, as four digits at out; returns their end.
+inline char* appendFourDigits(char* out, unsigned value) {
+  appendDigitPair(out, value / 100);
+  appendDigitPair(out + 2, value % 100);
   return out + 4;
+}
+
+// Writes value, 0 or more, in decimal at out; returns the end of the digits.
+// Every length is written from the table of digit pairs, four digits at a
+// time, the highest first, in unsigned arithmetic, where each division by a
+// constant is a multiplication and a shift. (With std::to_chars for the
+// longest numbers and signed arithmetic, the scan that calls this grew by
+// half, and at -O3 GCC split it into copies by the node's number of digits:
+// union-find ran 1.18 times the dialogue's floor at both levels, against
+// 1.08 with this.)
+inline char* appendDecimal(char* out, int value) {
+  auto rest = static_cast<unsigned>(value);
+  if (rest < 10'000) {
+    return appendUpToFourDigits(out, rest);
+  }
+  if (rest < 100'000'000) {
+    return appendFourDigits(appendUpToFourDigits(out, rest / 10'000), rest % 10'000);
+  }
+  out = appendUpToFourDigits(out, rest / 100'000'000);
+  rest %= 100'000'000;
+  return appendFourDigits(appendFourDigits(out, rest / 10'000), rest % 10'000);
+}
+
+// Writes value, which has exactly Digits digits, in decimal at out; returns
+// the end of the digits. A caller that knows the length beforehand, as a
+// scan over node numbers in order does, is spared appendDecimal's tests of
+// it.
+template <int Digits>
+char* appendDigits(char* out, unsigned value) {
+  if constexpr (Digits == 1) {
+    *out = static_cast<char>('0' + value);
+    return out + 1;
+  } else if constexpr (Digits == 2) {
+    appendDigitPair(out, value);
+    return out + 2;
+  } else if constexpr (Digits == 3) {
+    *out = static_cast<char>('0' + value / 100);
+    appendDigitPair(out + 1, value % 100);
+    return out + 3;
+  } else if constexpr (Digits == 4) {
+    return appendFourDigits(out, value);
+  } else if constexpr (Digits <= 8) {
+    return appendFourDigits(appendDigits<Digits - 4>(out, value / 10'000), value % 10'000);
+  } else {
+    out = appendDigits<Digits - 8>(out, value / 100'000'000);
+    value %= 100'000'000;
+    return appendFourDigits(appendFourDigits(out, value / 10'000), value % 10'000);
+  }
 }
 
 // How much of a listing is formatted before it is handed on.
@@ -96,14 +132,27 @@ class ListingLine {
         lastFit_(start_ + listingBufferBytes - longestEntry - 1),
         out_(start_ + heading.copy(start_, heading.size())) {}
 
-  // Appends "id:value, ".
+  // Appends "id:value, ". IdDigits, where it is not 0, is the number of
+  // digits of id.
+  template <int IdDigits = 0>
   void add(int id, int value) {
     if (out_ > lastFit_) [[unlikely]] {
       out_ = handOver(start_, out_);
     }
-    out_ = appendDecimal(out_, id);
+    if constexpr (IdDigits == 0) {
+      out_ = appendDecimal(out_, id);
+    } else {
+      out_ = appendDigits<IdDigits>(out_, static_cast<unsigned>(id));
+    }
     *out_++ = ':';
-    out_ = appendDecimal(out_, value);
+    // Most groups in a listing are of one node, or of a few: a digit
+    // written here spares them the call. (The dialogue at 16,000 nodes
+    // took 1.2 to 1.5 times as long without it.)
+    if (static_cast<unsigned>(value) < 10) {
+      *out_++ = static_cast<char>('0' + value);
+    } else {
+      out_ = appendDecimal(out_, value);
+    }
     *out_++ = ',';
     *out_++ = ' ';
   }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <initializer_list>
 #include <iostream>
@@ -10,6 +11,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -324,6 +326,8 @@ TEST(AppendDecimalTest, WritesEveryLengthOfNumber) {
                           999'999,
                           1'000'000,
                           99'999'999,
+                          100'000'000,
+                          100'000'009,
                           999'999'999,
                           1'000'000'000,
                           2'000'000'001,
@@ -332,6 +336,30 @@ TEST(AppendDecimalTest, WritesEveryLengthOfNumber) {
     const char* const end = appendDecimal(text, value);
     EXPECT_EQ(std::string_view(text, static_cast<std::size_t>(end - text)), std::to_string(value));
   }
+}
+
+// The writer of numbers whose length is known, which the listing's scan
+// uses for node numbers: the first and the last number of every length,
+// and one with zeros inside.
+TEST(AppendDigitsTest, WritesTheEndsOfEveryLength) {
+  const auto check = [](auto digits) {
+    constexpr int length = decltype(digits)::value;
+    long long first = 1;
+    for (int d = 1; d < length; ++d) {
+      first *= 10;
+    }
+    const long long last = std::min(first * 10 - 1, static_cast<long long>(INT_MAX));
+    for (const long long value : {length == 1 ? 0 : first, first + first / 10 + 7, last}) {
+      char text[16];
+      const char* const end = appendDigits<length>(text, static_cast<unsigned>(value));
+      EXPECT_EQ(std::string_view(text, static_cast<std::size_t>(end - text)),
+                std::to_string(value));
+    }
+  };
+  [&]<int... Lengths>(std::integer_sequence<int, Lengths...>) {
+    (check(std::integral_constant<int, Lengths + 1>{}), ...);
+  }
+  (std::make_integer_sequence<int, 10>{});
 }
 
 // Structures of several shapes, made from n fresh nodes by merges.
@@ -392,7 +420,9 @@ TEST_F(UnionFindTest, CountAndPrintGroupsDoesWhatCountGroupsThenPrintGroupsDo) {
   for (int n = 0; n <= 33; ++n) {
     sizes.push_back(n);
   }
+  // Past 10^5 nodes, so that the scan crosses into six-digit numbers too.
   sizes.push_back(20'000);
+  sizes.push_back(100'010);
   for (const int n : sizes) {
     for (const auto& shape : mergeShapes) {
       UnionFind apart(n, false);
