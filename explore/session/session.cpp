@@ -13,7 +13,6 @@
 #include <utility>
 #include <vector>
 
-#include "../../input/plain_pair_reader.h"
 #include "../../platform/memory_limits.h"
 #include "../views/views.h"
 #include "node_messages.h"
@@ -641,14 +640,13 @@ void Session::readAgain(const ObservedForest::Each& each) {
   }
   // The plain pairs by hand, as a quiet run takes them: the reader of words
   // would read them as the same pairs, only slower.
-  constexpr std::size_t kBatch = 4096;
-  std::vector<int> batch(2 * kBatch);
-  for (Word word;;) {
-    while (const std::size_t count = readPlainPairs(buffer, n_, batch.data(), kBatch)) {
-      for (std::size_t i = 0; i < count; ++i) {
-        each({Kind::unite, batch[2 * i], batch[2 * i + 1]});
-      }
+  const auto takeBatch = [&each](const int* pairs, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+      each({Kind::unite, pairs[2 * i], pairs[2 * i + 1]});
     }
+  };
+  for (Word word;;) {
+    plainPairBatches_.forEachBatch(buffer, n_, takeBatch);
     if (!lines.nextWord(word)) {
       if (lines.ended()) {
         return;
