@@ -28,58 +28,9 @@ inline void appendDigitPair(char* out, unsigned pair) {
   std::memcpy(out, &digitPairs[2 * static_cast<std::size_t>(pair)], 2);
 }
 
-// Writes value, 0 to 9999, in decimal at out; returns the end of the digits.
-inline char* appendUpToFourDigits(char* out, unsigned value) {
-  if (value < 100) {
-    if (value < 10) {
-      *out = static_cast<char>('0' + value);
-      return out + 1;
-    }
-    appendDigitPair(out, value);
-    return out + 2;
-  }
-  if (value < 1000) {
-    *out = static_cast<char>('0' + value / 100);
-    appendDigitPair(out + 1, value % 100);
-    return out + 3;
-  }
-  appendDigitPair(out, value / 100);
-  appendDigitPair(out + 2, value % 100);
-  return out + 4;
-}
-
-// Writes value, 0 to 9999, as four digits at out; returns their end.
-inline char* appendFourDigits(char* out, unsigned value) {
-  appendDigitPair(out, value / 100);
-  appendDigitPair(out + 2, value % 100);
-  return out + 4;
-}
-
-// Writes value, 0 or more, in decimal at out; returns the end of the digits.
-// Every length is written from the table of digit pairs, four digits at a
-// time, the highest first, in unsigned arithmetic, where each division by a
-// constant is a multiplication and a shift. (With std::to_chars for the
-// longest numbers and signed arithmetic, the scan that calls this grew by
-// half, and at -O3 GCC split it into copies by the node's number of digits:
-// union-find ran 1.18 times the dialogue's floor at both levels, against
-// 1.08 with this.)
-inline char* appendDecimal(char* out, int value) {
-  auto rest = static_cast<unsigned>(value);
-  if (rest < 10'000) {
-    return appendUpToFourDigits(out, rest);
-  }
-  if (rest < 100'000'000) {
-    return appendFourDigits(appendUpToFourDigits(out, rest / 10'000), rest % 10'000);
-  }
-  out = appendUpToFourDigits(out, rest / 100'000'000);
-  rest %= 100'000'000;
-  return appendFourDigits(appendFourDigits(out, rest / 10'000), rest % 10'000);
-}
-
 // Writes value, which has exactly Digits digits, in decimal at out; returns
 // the end of the digits. A caller that knows the length beforehand, as a
-// scan over node numbers in order does, is spared appendDecimal's tests of
-// it.
+// scan over node numbers in order does, is spared the tests of it.
 template <int Digits>
 char* appendDigits(char* out, unsigned value) {
   if constexpr (Digits == 1) {
@@ -93,14 +44,41 @@ char* appendDigits(char* out, unsigned value) {
     appendDigitPair(out + 1, value % 100);
     return out + 3;
   } else if constexpr (Digits == 4) {
-    return appendFourDigits(out, value);
+    appendDigitPair(out, value / 100);
+    appendDigitPair(out + 2, value % 100);
+    return out + 4;
   } else if constexpr (Digits <= 8) {
-    return appendFourDigits(appendDigits<Digits - 4>(out, value / 10'000), value % 10'000);
+    return appendDigits<4>(appendDigits<Digits - 4>(out, value / 10'000), value % 10'000);
   } else {
-    out = appendDigits<Digits - 8>(out, value / 100'000'000);
-    value %= 100'000'000;
-    return appendFourDigits(appendFourDigits(out, value / 10'000), value % 10'000);
+    return appendDigits<8>(appendDigits<Digits - 8>(out, value / 100'000'000), value % 100'000'000);
   }
+}
+
+// Writes value, 0 to 9999, in decimal at out; returns the end of the digits.
+inline char* appendUpToFourDigits(char* out, unsigned value) {
+  if (value < 100) {
+    return value < 10 ? appendDigits<1>(out, value) : appendDigits<2>(out, value);
+  }
+  return value < 1000 ? appendDigits<3>(out, value) : appendDigits<4>(out, value);
+}
+
+// Writes value, 0 or more, in decimal at out; returns the end of the digits.
+// Every length is written from the table of digit pairs, four digits at a
+// time, the highest first, in unsigned arithmetic, where each division by a
+// constant is a multiplication and a shift. (With std::to_chars for the
+// longest numbers and signed arithmetic, the scan that calls this grew by
+// half, and at -O3 GCC split it into copies by the node's number of digits:
+// union-find ran 1.18 times the dialogue's floor at both levels, against
+// 1.08 with this.)
+inline char* appendDecimal(char* out, int value) {
+  const auto rest = static_cast<unsigned>(value);
+  if (rest < 10'000) {
+    return appendUpToFourDigits(out, rest);
+  }
+  if (rest < 100'000'000) {
+    return appendDigits<4>(appendUpToFourDigits(out, rest / 10'000), rest % 10'000);
+  }
+  return appendDigits<8>(appendUpToFourDigits(out, rest / 100'000'000), rest % 100'000'000);
 }
 
 // How much of a listing is formatted before it is handed on.
