@@ -96,6 +96,7 @@ no size rule, no compression                    1       0.25       1       1
 size rule, no compression                       1       0.25       1       1
 compression, no size rule                       1       0.25       1       1
 size rule and compression (the class)           1       0.25       1       1
+rank rule and compression                       1       0.25       1       1
 Links are followed only by lookups (two for each union and connected, one for
 each find), so a tall tree costs nothing until its deep nodes are looked up.
 

@@ -48,8 +48,14 @@ void drawCreation(std::string& text, const ObservedForest& forest, bool color);
 // straight at root 0".
 void drawLookup(std::string& text, const Lookup& lookup);
 
-// An operation: its command, its lookups, what came of it, then the step's
-// drawing (drawStep).
+// The rule by which a union linked its two roots, with the sizes or ranks
+// it compared: "sizes 3 and 1: root 4 goes under root 0, the larger
+// group's root", "no size rule: root 7 goes under root 3, the first node's
+// root".
+void drawLinkRule(std::string& text, LinkRule rule, const UnionReport& report);
+
+// An operation: its command, its lookups, what came of it (under the
+// forest's strategy), then the step's drawing (drawStep).
 void drawUnion(std::string& text, const ObservedForest& forest, const UnionReport& report,
                bool color);
 void drawFind(std::string& text, const ObservedForest& forest, const FindReport& report,
