@@ -96,15 +96,11 @@ void drawShowTree(std::string& text, const ObservedForest& forest, int a, bool c
 // changing anything: "7 → 6 → 4 → 0, 3 links to root 0; nothing re-pointed".
 void drawPath(std::string& text, const Lookup& path);
 
-// `compare`: the table of the four strategies.
+// `compare`: the table of the five strategies.
 void drawComparison(std::string& text, const Comparison& comparison);
 
 // The line that heads an operation's step: "union 4 3", "find 2".
 void drawOperation(std::string& text, const Operation& op);
-
-// A baseline's step, as the page tells it: the operation, and the links
-// the baseline's lookups followed in it.
-void drawBaselineStep(std::string& text, const Operation& op, std::uint64_t links);
 
 // The note under a baseline's figures once its replay stopped at its
 // budget: they are lower bounds.
