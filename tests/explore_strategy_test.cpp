@@ -336,4 +336,22 @@ TEST(ExploreStrategyCompareTest, CompareIsTheSameWhateverTheStrategy) {
   }
 }
 
+// A quiet run draws nothing until `show`, whose child links are rebuilt by
+// replaying the operations under the same strategy: the forest it draws,
+// children in the order they joined, is the one a watched run draws.
+TEST(ExploreStrategyCompareTest, AQuietRunShowsTheForestAWatchedRunShows) {
+  const std::string input = "7\n1 0\n2 1\n3 2\nfind 0\n5 4\n6 5\n4 0\nconnected 6 3\nshow\nquit\n";
+  for (const union_find_explore::StrategyNames& names : union_find_explore::kStrategies) {
+    SCOPED_TRACE(names.word);
+    const std::string strategy = "--strategy=" + std::string(names.word);
+    const Result watched = explore({strategy}, input);
+    const Result quiet = explore({"--quiet", strategy}, input);
+    const auto show = watched.out.rfind("show\n");
+    ASSERT_NE(show, std::string::npos) << watched.out;
+    EXPECT_EQ(quiet.status, 0);
+    EXPECT_EQ(quiet.err, "");
+    EXPECT_TRUE(sameTranscript(std::string_view(watched.out).substr(show), quiet.out));
+  }
+}
+
 }  // namespace

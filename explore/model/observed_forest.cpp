@@ -302,15 +302,18 @@ void ObservedForest::uniteQuietly(const int* pairs, std::size_t count) {
   constexpr std::size_t kAhead = 8;
   const unsigned linksBefore = classLinks();
   const int groupsBefore = groupCount();
-  for (std::size_t i = 0; i < count; ++i) {
-    if (i + kAhead < count) {
-      __builtin_prefetch(&parents_[pairs[2 * (i + kAhead)]]);
-      __builtin_prefetch(&parents_[pairs[2 * (i + kAhead) + 1]]);
-    }
-    log({Kind::unite, pairs[2 * i], pairs[2 * i + 1]});
-    if (baseline_) {
+  if (baseline_) {
+    for (std::size_t i = 0; i < count; ++i) {
+      log({Kind::unite, pairs[2 * i], pairs[2 * i + 1]});
       baseline_->unite(pairs[2 * i], pairs[2 * i + 1]);
-    } else {
+    }
+  } else {
+    for (std::size_t i = 0; i < count; ++i) {
+      if (i + kAhead < count) {
+        __builtin_prefetch(&parents_[pairs[2 * (i + kAhead)]]);
+        __builtin_prefetch(&parents_[pairs[2 * (i + kAhead) + 1]]);
+      }
+      log({Kind::unite, pairs[2 * i], pairs[2 * i + 1]});
       uf_->unify(pairs[2 * i], pairs[2 * i + 1]);
     }
   }
