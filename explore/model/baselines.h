@@ -1,8 +1,9 @@
 // The baselines of `compare`: the operations so far replayed on forests built
-// again without linking by size, without path compression, or without
-// either, set beside the class's own figures. The baselines are small and
-// separate from the class, and named as baselines: they are what the class
-// is measured against, never what the explorer shows as the structure.
+// again without linking by size, without path compression, without either,
+// or linking by rank, set beside the class's own figures. The baselines are
+// small and separate from the class, and named as baselines: they are what
+// the class is measured against, and what --strategy walks in its place,
+// never what the explorer calls the class.
 #pragma once
 
 #include <algorithm>
@@ -58,12 +59,12 @@ struct BaselineArrays {
 // Whether a strategy's baseline needs the rank array.
 constexpr bool needsRanks(Strategy strategy) { return namesOf(strategy).rule == LinkRule::rank; }
 
-// A forest built again from the same operations under one strategy. The
-// explorer replays the others; for Strategy::both it shows the class
-// itself, and a baseline of it serves for the class's tallest tree ever,
-// which the class does not keep, and for the observed forest's replay of
-// its log. Here, and nowhere else beside the class, are the rules of
-// linking written.
+// A forest built again from the same operations under one strategy:
+// compare replays each; under --strategy one of them is the forest the
+// explorer shows. For Strategy::both the explorer shows the class itself,
+// and a baseline of it serves for the class's tallest tree ever, which the
+// class does not keep, and for the observed forest's replay of its log. Here, and nowhere else
+// beside the class, are the rules of linking written.
 class Baseline {
  public:
   Baseline(int n, Strategy strategy, BaselineArrays arrays);
