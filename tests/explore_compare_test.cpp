@@ -31,6 +31,7 @@ no size rule, no compression                    0       0.00       4       4
 size rule, no compression                       2       0.25       1       1
 compression, no size rule                       0       0.00       4       4
 size rule and compression (the class)           2       0.25       1       1
+rank rule and compression                       2       0.25       1       1
 Links are followed only by lookups (two for each union and connected, one for
 each find), so a tall tree costs nothing until its deep nodes are looked up.
 
@@ -58,6 +59,7 @@ no size rule, no compression                    4       0.44       4       4
 size rule, no compression                       3       0.33       1       1
 compression, no size rule                       4       0.44       4       1
 size rule and compression (the class)           3       0.33       1       1
+rank rule and compression                       3       0.33       1       1
 Links are followed only by lookups (two for each union and connected, one for
 each find), so a tall tree costs nothing until its deep nodes are looked up.
 
@@ -87,6 +89,7 @@ no size rule, no compression                    6       0.60       3       3
 size rule, no compression                       5       0.50       1       1
 compression, no size rule                       4       0.40       3       1
 size rule and compression (the class)           5       0.50       1       1
+rank rule and compression                       5       0.50       1       1
 Links are followed only by lookups (two for each union and connected, one for
 each find), so a tall tree costs nothing until its deep nodes are looked up.
 
@@ -111,6 +114,7 @@ no size rule, no compression                    0       0.00       0       0
 size rule, no compression                       0       0.00       0       0
 compression, no size rule                       0       0.00       0       0
 size rule and compression (the class)           0       0.00       0       0
+rank rule and compression                       0       0.00       0       0
 Links are followed only by lookups (two for each union and connected, one for
 each find), so a tall tree costs nothing until its deep nodes are looked up.
 
@@ -142,6 +146,7 @@ no size rule, no compression                    0          -       0       0
 size rule, no compression                       0          -       0       0
 compression, no size rule                       0          -       0       0
 size rule and compression (the class)           0          -       0       0
+rank rule and compression                       0          -       0       0
 Links are followed only by lookups (two for each union and connected, one for
 each find), so a tall tree costs nothing until its deep nodes are looked up.
 
@@ -169,6 +174,7 @@ no size rule, no compression                    0       0.00       1       1
 size rule, no compression                       0       0.00       1       1
 compression, no size rule                       0       0.00       1       1
 size rule and compression (the class)           0       0.00       1       1
+rank rule and compression                       0       0.00       1       1
 Links are followed only by lookups (two for each union and connected, one for
 each find), so a tall tree costs nothing until its deep nodes are looked up.
 
@@ -197,7 +203,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, ExploreCompareTranscriptTest, ::testing::ValuesI
 // Worked by hand: "i 0" puts the chain 0 -> 1 -> ... -> i-1 under the root
 // i after walking i-1 links, so neither passes 10^8 at i = 14143 (14143 *
 // 14142 / 2 links), a chain of that height. With size, 0 goes under 1 and
-// every later root under 1, one link each: 14998. Compression alone walks
+// every later root under 1, one link each: 14998, and by rank the same.
+// Compression alone walks
 // 0 -> i-2 -> i-1, two links from the third union on: 1 + 2 * 14997, and
 // leaves the chain 1 -> 2 -> ... -> 14999. Measuring that chain at every
 // link as it grows would visit about 2 * 10^8 nodes: measuring stops at
@@ -220,6 +227,7 @@ no size rule, no compression           100005153+   3333.73+  14143+  14143+
 size rule, no compression                   14998       0.50       1       1
 compression, no size rule                   29995       1.00  14998+   14998
 size rule and compression (the class)       14998       0.50       1       1
+rank rule and compression                   14998       0.50       1       1
 + replay stopped after 100000000 links followed: its figures are lower bounds
 + heights measured no more after 20000000 nodes: the tallest ever is a lower bound
 Links are followed only by lookups (two for each union and connected, one for

@@ -88,7 +88,7 @@ TEST(ExploreErrorTest, OutputCutShortPartWayEndsWithStatusOne) {
 }
 
 // The memory check charges what the explorer keeps per node as well as the
-// class's two arrays: 8 + 32 bytes a node, 1/512 of that, and 1 MiB. The
+// class's two arrays: 8 + 36 bytes a node, 1/512 of that, and 1 MiB. The
 // largest count an int holds is a count, refused only for its storage.
 TEST(ExploreErrorTest, CountBeyondWhatMemoryHoldsIsRefusedBeforeAnythingIsBuilt) {
 #ifdef UNION_FIND_SANITIZE
@@ -100,8 +100,8 @@ TEST(ExploreErrorTest, CountBeyondWhatMemoryHoldsIsRefusedBeforeAnythingIsBuilt)
     long long nodes;
     std::string_view needed;
   } cases[] = {
-      {"100000000\n0 1\n", 100000000, "4008861076"},
-      {"2147483647\n0 1\n", 2147483647, "86068166615"},
+      {"100000000\n0 1\n", 100000000, "4409642326"},
+      {"2147483647\n0 1\n", 2147483647, "94674878419"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.input);

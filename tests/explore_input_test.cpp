@@ -306,7 +306,7 @@ compareCount = 0 (nodes examined by countGroups, union-find's listing scan)
   show A          A's tree alone, with A's path kept in view
   path A          A's path to its root, read without compressing it
   compare         replay everything so far without linking by size, without
-                  path compression, and without either
+                  path compression, without either, and linking by rank
   help            the list of commands
   quit            end, with the summary
 

@@ -65,32 +65,44 @@ getParentCount = 0 (links followed by getGroup, the lookup)
 compareCount = 0 (nodes examined by countGroups, union-find's listing scan)
 )";
 
-// The explorer charges a node 40 bytes (the class's two ints, its child
-// links and compare's scratch, eight ints more): 3 nodes are charged
-// 120 bytes and a mebibyte, 1,048,696 in all, and 100,000 nodes 4,000,000
-// bytes, their page tables and a mebibyte, 5,056,388.
+// The explorer charges a node 44 bytes (the class's two ints, its child
+// links and compare's scratch, nine ints more): 3 nodes are charged
+// 132 bytes and a mebibyte, 1,048,708 in all, and 100,000 nodes 4,400,000
+// bytes, their page tables and a mebibyte, 5,457,169. Under --strategy
+// rank the forest keeps a rank array besides: 48 bytes, 1,048,720 for 3.
 TEST(ExploreMemorySourceTest, TheCountIsBuiltOrRefusedByTheRoomHandedIn) {
   const struct {
+    const char* strategy;
     const char* input;
     Bytes room;
     const char* out;
     const char* err;
     int status;
   } cases[] = {
-      {"3\n0 1\n", 1'048'696, kThreeNodesSummary, "", 0},
-      {"3\n0 1\n", 1'048'695, "",
-       "union-find-explore: cannot allocate storage for 3 nodes (1048696 bytes needed, 1048695 "
+      {"both", "3\n0 1\n", 1'048'708, kThreeNodesSummary, "", 0},
+      {"both", "3\n0 1\n", 1'048'707, "",
+       "union-find-explore: cannot allocate storage for 3 nodes (1048708 bytes needed, 1048707 "
        "available)\n",
        1},
-      {"100000\n0 1\n", 4 * kMiB, "",
-       "union-find-explore: cannot allocate storage for 100000 nodes (5056388 bytes needed, "
+      {"both", "100000\n0 1\n", 4 * kMiB, "",
+       "union-find-explore: cannot allocate storage for 100000 nodes (5457169 bytes needed, "
        "4194304 available)\n",
+       1},
+      {"naive", "3\n0 1\n", 1'048'707, "",
+       "union-find-explore: cannot allocate storage for 3 nodes (1048708 bytes needed, 1048707 "
+       "available)\n",
+       1},
+      {"rank", "3\n0 1\n", 1'048'719, "",
+       "union-find-explore: cannot allocate storage for 3 nodes (1048720 bytes needed, 1048719 "
+       "available)\n",
        1},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.input) + " in a room of " + std::to_string(c.room));
+    SCOPED_TRACE(std::string(c.input) + " in a room of " + std::to_string(c.room) + " under " +
+                 c.strategy);
     const FixedHeap heap(c.room);
-    const Explored run = explore({"--quiet"}, c.input, heap);
+    const Explored run =
+        explore({"--quiet", std::string("--strategy=") + c.strategy}, c.input, heap);
     EXPECT_TRUE(union_find_test::sameTranscript(c.out, run.out));
     EXPECT_EQ(run.err, c.err);
     EXPECT_EQ(run.status, c.status);
@@ -171,6 +183,7 @@ no size rule, no compression                    0       0.00       1       1
 size rule, no compression                       0       0.00       1       1
 compression, no size rule                       0       0.00       1       1
 size rule and compression (the class)           0       0.00       1       1
+rank rule and compression                       0       0.00       1       1
 Links are followed only by lookups (two for each union and connected, one for
 each find), so a tall tree costs nothing until its deep nodes are looked up.
 

@@ -90,6 +90,7 @@ std::string comparison(long long kept, std::uint64_t replayed, std::uint64_t lin
          row("size rule, no compression", replayed, finds, 1) +
          row("compression, no size rule", replayed, finds, 1) +
          row("size rule and compression (the class)", links, finds, 1) +
+         row("rank rule and compression", replayed, finds, 1) +
          "Links are followed only by lookups (two for each union and connected, one for\n"
          "each find), so a tall tree costs nothing until its deep nodes are looked up.\n\n";
 }
@@ -282,10 +283,10 @@ compareCount = 0 (nodes examined by countGroups, union-find's listing scan)
 
 // compare's scratch goes back once it has compared: a first drawing after
 // it has what it was promised, and shows what it shows outside the cgroup.
-// 10^6 nodes, 50,000 pairs, compare, then show, in 50 MiB, where compare's
-// scratch kept would leave too little for the drawing.
+// 10^6 nodes, 50,000 pairs, compare, then show, in 54 MiB, where compare's
+// scratch kept (20 MB) would leave too little for the drawing.
 TEST_F(ExploreMemoryTest, AFirstDrawingAfterCompareHasItsMemory) {
-  const MemoryCgroup cgroup(50 * kMiB);
+  const MemoryCgroup cgroup(54 * kMiB);
   if (cgroup.dir().empty()) {
     GTEST_SKIP() << cgroup.why();
   }

@@ -72,7 +72,7 @@ pairs of nodes to merge, and also commands, one a line:
   show A          A's tree alone, with A's path kept in view
   path A          A's path to its root, read without compressing it
   compare         replay everything so far without linking by size, without
-                  path compression, and without either
+                  path compression, without either, and linking by rank
   help            the list of commands
   quit            end, with the summary
 
@@ -86,6 +86,8 @@ Options:
                       or never; --color alone means always
       --dot FILE      at the end, write the forest to FILE as a Graphviz graph
       --quiet         draw nothing; give only the summary
+      --strategy WORD build the forest as one of compare's strategies does:
+                      both (the default), rank, size, compression, naive
       --help          display this help and exit
       --version       output version information and exit
 
@@ -107,6 +109,30 @@ Exit status: 0 when all input was explored, 2 when some line was rejected,
      "",
      "",
      "union-find-explore: invalid argument 'pink' for '--color' (expected auto, always or never)\n",
+     1},
+
+    // --strategy takes compare's words, and only those.
+    {"UnknownStrategy",
+     {"--strategy=class", "2"},
+     "",
+     "",
+     "union-find-explore: invalid argument 'class' for '--strategy' (expected both, rank, size, "
+     "compression or naive)\n",
+     1},
+
+    {"StrategyRowNameIsNotAWord",
+     {"--strategy", "size rule, no compression"},
+     "",
+     "",
+     "union-find-explore: invalid argument 'size rule, no compression' for '--strategy' "
+     "(expected both, rank, size, compression or naive)\n",
+     1},
+
+    {"StrategyWithoutAWord",
+     {"2", "--strategy"},
+     "",
+     "",
+     "union-find-explore: option '--strategy' requires an argument (see --help)\n",
      1},
 
     {"TwoCounts", {"1", "2"}, "", "", "union-find-explore: extra operand '2' (see --help)\n", 1},

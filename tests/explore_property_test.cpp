@@ -1,9 +1,10 @@
 // The explorer's observed forest against a model of its own: random
-// operations on small structures, and every fact the forest reports (each
-// lookup's path and re-pointed nodes, each merge's sizes and roots, each link
-// changed) and keeps (the parents, the child lists, the sizes, the log, the
-// counters) must agree with a disjoint-set forest kept here, independently
-// of the class the explorer drives. The words are the transcript tables'
+// operations on small structures, under every strategy, and every fact the
+// forest reports (each lookup's path and re-pointed nodes, each merge's
+// sizes or ranks and roots, each link changed) and keeps (the parents, the
+// child lists, the sizes, the log, the counters) must agree with a
+// disjoint-set forest kept here, independently of the class the explorer
+// drives and of its baselines. The words are the transcript tables'
 // business; here the drawing is only read back, to see that it shows the
 // forest and marks what changed.
 
@@ -29,16 +30,46 @@ using union_find_explore::Kind;
 using union_find_explore::Lookup;
 using union_find_explore::ObservedForest;
 using union_find_explore::Relink;
+using union_find_explore::Strategy;
 
-// Merge by size (a tie keeps the first node's root) and full path
-// compression, written from the textbook; children kept in the order they
-// joined their parent, as the explorer draws them.
+// How the model links and looks up, written from the textbook.
+struct Rules {
+  Strategy strategy;
+  bool bySize;    // the smaller group's root under the larger's
+  bool byRank;    // the lower rank's root under the higher's; a tie raises the first's rank
+  bool compress;  // full path compression
+};
+
+constexpr Rules kRules[] = {
+    {Strategy::both, true, false, true},
+    {Strategy::sizeOnly, true, false, false},
+    {Strategy::compressionOnly, false, false, true},
+    {Strategy::neither, false, false, false},
+    {Strategy::rank, false, true, true},
+};
+
+// Merge by the rules (a tie, or no rule, keeps the first node's root) and
+// full path compression where they say, written from the textbook;
+// children kept in the order they joined their parent, as the explorer
+// draws them.
 class Model {
  public:
-  explicit Model(int n) : parent(n), size(n, 1), children(n) {
+  explicit Model(int n, Rules rules = kRules[0])
+      : rules(rules), parent(n), size(n, 1), rank(n, 0), children(n) {
     for (int i = 0; i < n; ++i) {
       parent[i] = i;
     }
+  }
+
+  // The root the first node's root goes under, or rootA when rootB goes under it.
+  int winner(int rootA, int rootB) const {
+    if (rules.bySize) {
+      return size[rootA] < size[rootB] ? rootB : rootA;
+    }
+    if (rules.byRank) {
+      return rank[rootA] < rank[rootB] ? rootB : rootA;
+    }
+    return rootA;
   }
 
   // The path from a to its root, then every node on it pointed at the root;
@@ -49,7 +80,7 @@ class Model {
       path.push_back(parent[path.back()]);
     }
     const int root = path.back();
-    for (std::size_t i = 0; i + 1 < path.size(); ++i) {
+    for (std::size_t i = 0; rules.compress && i + 1 < path.size(); ++i) {
       if (parent[path[i]] != root) {
         move(path[i], root);
         repointed.push_back(path[i]);
@@ -69,6 +100,9 @@ class Model {
   }
 
   void link(int child, int root) {
+    if (rules.byRank && rank[child] == rank[root]) {
+      ++rank[root];
+    }
     relinks.push_back({child, child, root});
     parent[child] = root;
     children[root].push_back(child);
@@ -92,8 +126,10 @@ class Model {
     return depth;
   }
 
+  Rules rules;
   std::vector<int> parent;
   std::vector<int> size;  // a root's group size; 0 for every other node, as the class keeps it
+  std::vector<int> rank;  // a root's rank, under union by rank
   std::vector<std::vector<int>> children;
   std::vector<Relink> relinks;  // links changed by the current operation
   std::uint64_t finds = 0;
@@ -136,7 +172,9 @@ void expectSameForest(const ObservedForest& forest, const Model& model) {
   EXPECT_EQ(forest.counters().links, model.links);
   EXPECT_EQ(forest.counters().merges, model.merges);
   EXPECT_EQ(forest.counters().redundant, model.redundant);
-  EXPECT_EQ(static_cast<std::uint64_t>(forest.getParentCount()), model.links);
+  if (model.rules.strategy == Strategy::both) {
+    EXPECT_EQ(static_cast<std::uint64_t>(forest.getParentCount()), model.links);
+  }
 }
 
 struct Operation {
@@ -187,6 +225,10 @@ std::vector<Relink> carryOut(ObservedForest& forest, Model& model, const Operati
     expectLookup(report.lookupB, pathB, repointedB);
     EXPECT_EQ(report.sizeA, model.size[rootA]);
     EXPECT_EQ(report.sizeB, model.size[rootB]);
+    if (model.rules.byRank) {
+      EXPECT_EQ(report.rankA, model.rank[rootA]);
+      EXPECT_EQ(report.rankB, model.rank[rootB]);
+    }
     EXPECT_EQ(report.merged, rootA != rootB);
     if (rootA == rootB) {
       ++model.redundant;
@@ -194,7 +236,7 @@ std::vector<Relink> carryOut(ObservedForest& forest, Model& model, const Operati
       EXPECT_EQ(report.under, -1);
     } else {
       ++model.merges;
-      const int winner = model.size[rootA] < model.size[rootB] ? rootB : rootA;
+      const int winner = model.winner(rootA, rootB);
       const int loser = winner == rootA ? rootB : rootA;
       model.link(loser, winner);
       EXPECT_EQ(report.root, winner);
@@ -226,12 +268,14 @@ std::vector<Relink> carryOut(ObservedForest& forest, Model& model, const Operati
 
 TEST(ObservedForestPropertyTest, ReportsAndStateAgreeWithAModel) {
   std::mt19937 random(20261221);
-  for (int round = 0; round < 300; ++round) {
+  for (int round = 0; round < 500; ++round) {
     const int n = std::uniform_int_distribution<int>(1, 20)(random);
     const std::vector<Operation> ops = randomOperations(random, n);
-    SCOPED_TRACE(describe(n, ops));
-    ObservedForest forest(n);
-    Model model(n);
+    const Rules& rules = kRules[static_cast<std::size_t>(round) % std::size(kRules)];
+    SCOPED_TRACE(std::string(union_find_explore::namesOf(rules.strategy).word) + ", " +
+                 describe(n, ops));
+    ObservedForest forest(n, {}, true, {}, rules.strategy);
+    Model model(n, rules);
     expectSameForest(forest, model);
     for (const Operation& op : ops) {
       carryOut(forest, model, op);
@@ -372,11 +416,12 @@ TEST(BaselinePropertyTest, TheTallestTreeEverIsTheTallestAtAnyMoment) {
       }
     }
     SCOPED_TRACE(describe(n, ops));
-    for (const Strategy strategy :
-         {Strategy::neither, Strategy::sizeOnly, Strategy::compressionOnly, Strategy::both}) {
+    for (const Rules& rules : kRules) {
+      const Strategy strategy = rules.strategy;
       SCOPED_TRACE(static_cast<int>(strategy));
-      std::vector<int> parent(n), size(n), height(n), members(n), depth(n);
-      Baseline baseline(n, strategy, {parent.data(), size.data(), height.data(), members.data()});
+      std::vector<int> parent(n), size(n), height(n), members(n), depth(n), rank(n);
+      Baseline baseline(n, strategy,
+                        {parent.data(), size.data(), height.data(), members.data(), rank.data()});
       int tallest = 0;
       for (const Operation& op : ops) {
         const Kind kind = op.kind <= 3 ? Kind::unite : op.kind == 4 ? Kind::find : Kind::connected;
@@ -385,6 +430,46 @@ TEST(BaselinePropertyTest, TheTallestTreeEverIsTheTallestAtAnyMoment) {
             tallest, union_find_explore::tallestTree(baseline.parents(), n, depth.data()).height);
         ASSERT_EQ(baseline.tallestEver(), tallest);
       }
+    }
+  }
+}
+
+// Union by rank: the lower rank's root goes under the higher's; on a tie
+// the first node's root stays and its rank grows by one; and however the
+// unions fall, no tree is taller than log2 N, a rank r root holding at
+// least 2^r nodes.
+TEST(ObservedForestPropertyTest, UnionByRankKeepsItsTieRuleAndTreesOfLogHeight) {
+  std::mt19937 random(20261225);
+  for (int round = 0; round < 60; ++round) {
+    const int n = std::uniform_int_distribution<int>(1, 600)(random);
+    const std::vector<Operation> ops = randomOperations(random, n);
+    SCOPED_TRACE(describe(n, ops));
+    ObservedForest forest(n, {}, false, {}, Strategy::rank);
+    union_find_explore::Comparer comparer(n);
+    int bound = 0;  // floor(log2 n)
+    while ((2 << bound) <= n) {
+      ++bound;
+    }
+    for (const Operation& op : ops) {
+      if (op.kind == 4) {
+        forest.find(op.a);
+        continue;
+      }
+      const auto& report = forest.unite(op.a, op.b);
+      if (!report.merged) {
+        continue;
+      }
+      const int rootA = report.lookupA.root();
+      const int rootB = report.lookupB.root();
+      if (report.rankA == report.rankB) {
+        ASSERT_EQ(report.root, rootA) << "a tie keeps the first node's root";
+        ASSERT_EQ(forest.rank(rootA), report.rankA + 1) << "and its rank grows";
+      } else {
+        ASSERT_EQ(report.root, report.rankA > report.rankB ? rootA : rootB);
+        ASSERT_EQ(forest.rank(report.root), std::max(report.rankA, report.rankB));
+      }
+      ASSERT_LE(forest.rank(report.root), bound);
+      ASSERT_LE(comparer.tallest(forest).height, bound);
     }
   }
 }

@@ -55,7 +55,7 @@ constexpr std::string_view kHelp = R"--(commands, one a line:
   show A          A's tree alone, with A's path kept in view
   path A          A's path to its root, read without compressing it
   compare         replay everything so far without linking by size, without
-                  path compression, and without either
+                  path compression, without either, and linking by rank
   help            the list of commands
   quit            end, with the summary
 
@@ -96,6 +96,7 @@ no size rule, no compression                    1       0.25       1       1
 size rule, no compression                       1       0.25       1       1
 compression, no size rule                       1       0.25       1       1
 size rule and compression (the class)           1       0.25       1       1
+rank rule and compression                       1       0.25       1       1
 Links are followed only by lookups (two for each union and connected, one for
 each find), so a tall tree costs nothing until its deep nodes are looked up.
 

@@ -3,22 +3,24 @@
 // its own. The words of a session (its transcript, its messages, its
 // status) are those of runExplorer, the command-line program's own session,
 // given the script as standard input; the steps are operations carried out
-// on the observed forest, which drives the real class, and the baselines of
-// `compare`; each step's text comes from the same views that write the
-// transcript. What it answers crosses as typed values, registered at the
-// end of this file: a struct arrives as an object, a vector as an array,
-// a string as the text its bytes hold, and nothing is written out as text
-// to be parsed again.
+// on observed forests, one for each strategy of `compare`, the class's
+// driving the real class; each step's text comes from the same views that
+// write the transcript. What it answers crosses as typed values,
+// registered at the end of this file: a struct arrives as an object, a
+// vector as an array, a string as the text its bytes hold, and nothing is
+// written out as text to be parsed again.
 //
 //   commands() -> [form, ...]
 //       The explorer's commands with their operands ("union A B", "show"),
 //       in the order its help lists them, for the page's hint of what a
 //       script may say.
-//   strategies() -> [{id, name, word}]
+//   strategies() -> [{id, name, word, rule, compresses}]
 //       The strategies in the order the page offers them, the class first:
 //       each numbered as the explorer's Strategy (the order compare gives
-//       its rows), with compare's row name and the word the page's address
-//       knows it by.
+//       its rows), with compare's row name, the word the page's address
+//       knows it by, how it links two roots ("first": the second node's
+//       root under the first's; "size"; "rank") and whether its lookups
+//       compress their paths.
 //   load(address, length, quiet) -> number
 //       Explores the script the page wrote at address in the heap (a node
 //       count, then pairs and commands, as the explorer reads them) and
@@ -35,14 +37,22 @@
 //       "connected 1 5"; "" out of range.
 //   at(strategy, k) -> {step, strategy, kind, a, b,
 //                       lookups: [{path, repointed}], linked: {child, root} | null,
+//                       compared: {by, first, second} | null,
 //                       changed: [[node, from, to], ...], text, finds, links, groups,
 //                       tallest: {height, root}, tallestEver: number | null, stopped}
 //                      | {error} | null
 //       Puts strategy (its id) at step k, the state after its first k
 //       operations (k is clamped to 0..steps), and returns that step's
-//       report; null without a forest. For the class, lookups, linked and
-//       text come from the observed forest's report and the views; a
-//       baseline reports what its parent array shows changed.
+//       report; null without a forest. Every strategy is an observed
+//       forest built under it (the class's drives the class), so that each
+//       reports alike: each lookup's path from the node asked for to its
+//       root and the nodes it re-pointed, the root that went under another,
+//       what a union compared (by "size" or "rank", the first node's root's
+//       figure and the second's; null where the strategy compares nothing or
+//       nothing merged), every link changed in order, and the views' words,
+//       with the rule the strategy linked by. A baseline's replay stops once
+//       its lookups have followed the replay budget's links: stopped, and
+//       the figures are lower bounds.
 //   parents(strategy), sizes(strategy) -> Int32Array | null
 //       Views into the heap of the strategy's parent array (the class's
 //       own, for the class) and group sizes (0 for a node that is not a
@@ -110,6 +120,14 @@ struct Link {
   int root = 0;
 };
 
+// What a union compared to link its roots: the sizes or the ranks of the
+// first node's root and the second's.
+struct Compared {
+  std::string by;  // "size" or "rank"
+  int first = 0;
+  int second = 0;
+};
+
 // One step of one strategy. The counts are doubles, which JavaScript's
 // numbers are: exact up to 2^53, far past what a replay reaches.
 struct StepReport {
@@ -120,6 +138,7 @@ struct StepReport {
   int b = 0;
   std::vector<Lookup> lookups;
   std::optional<Link> linked;
+  std::optional<Compared> compared;
   std::vector<Relink> changed;
   std::string text;
   double finds = 0;
@@ -130,12 +149,28 @@ struct StepReport {
   bool stopped = false;
 };
 
-// A strategy as the page knows it: its number, compare's row name, its word.
+// A strategy as the page knows it: its number, compare's row name, its
+// word, and its rules.
 struct PageStrategy {
   int id = 0;  // its Strategy
   std::string name;
   std::string word;
+  std::string rule;  // "first", "size" or "rank"
+  bool compresses = false;
 };
+
+// A rule of linking as the page knows it.
+std::string ruleWord(LinkRule rule) {
+  switch (rule) {
+    case LinkRule::first:
+      return "first";
+    case LinkRule::size:
+      return "size";
+    case LinkRule::rank:
+      return "rank";
+  }
+  return "";
+}
 
 // ---- The script ----
 
@@ -167,16 +202,11 @@ struct Track {
   std::uint64_t tallestEver = 0;           // the tallest tree it has grown up to step
   bool tallestMeasured = true;             // tallestEver took in every step up to step
   std::vector<int> sizes;                  // group sizes for the page, roots only
-  std::vector<int> before;                 // a baseline's parents before its last step
-  std::unique_ptr<ObservedForest> forest;  // the class
-  std::vector<int> parent, size;           // a baseline's arrays
-  std::vector<int> height, members;        // and what it measures its heights with
-  std::optional<Baseline> baseline;
-  std::uint64_t finds = 0;           // a baseline's lookups in the operations it replayed
-  std::optional<StepReport> report;  // the report of step, once told
+  std::unique_ptr<ObservedForest> forest;  // built under the track's strategy
+  std::optional<StepReport> report;        // the report of step, once told
 };
 
-// Carries out an operation on the class's forest, its report unread.
+// Carries out an operation on a forest, its report unread.
 void carryOut(ObservedForest& forest, const Operation& op) {
   switch (op.kind) {
     case Kind::unite:
@@ -191,9 +221,9 @@ void carryOut(ObservedForest& forest, const Operation& op) {
   }
 }
 
-// Carries out an operation on the class's forest and tells it: the walks,
-// the link made, what changed and the views' words.
-void tellClassStep(ObservedForest& forest, const Operation& op, StepReport& told) {
+// Carries out an operation on a forest and tells it: the walks, the link
+// made, what was compared, what changed and the views' words.
+void tellStep(ObservedForest& forest, const Operation& op, StepReport& told) {
   told.kind = kindName(op.kind);
   told.a = op.a;
   told.b = op.b;
@@ -204,6 +234,12 @@ void tellClassStep(ObservedForest& forest, const Operation& op, StepReport& told
       told.lookups = {report.lookupA, report.lookupB};
       if (report.merged) {
         told.linked = Link{report.under, report.root};
+        const LinkRule rule = namesOf(forest.strategy()).rule;
+        if (rule == LinkRule::size) {
+          told.compared = Compared{"size", report.sizeA, report.sizeB};
+        } else if (rule == LinkRule::rank) {
+          told.compared = Compared{"rank", report.rankA, report.rankB};
+        }
       }
       told.changed = report.relinks;
       return;
@@ -290,7 +326,7 @@ class Session {
       // The step shown again (another strategy chosen and this one back, the
       // side drawings redrawn) is told as it was.
       if (track.step != k || !track.report) {
-        track.report = which == kTheClass ? classAt(track, k) : baselineAt(track, which, k);
+        track.report = forestAt(track, which, k);
       }
       return val(*track.report);
     } catch (const std::bad_alloc&) {
@@ -305,9 +341,6 @@ class Session {
     const Track* track = trackAt(strategy);
     if (track != nullptr && track->forest) {
       return ints(track->forest->parents());
-    }
-    if (track != nullptr && track->baseline) {
-      return ints(track->baseline->parents());
     }
     return val::null();
   }
@@ -385,32 +418,59 @@ class Session {
     }
   }
 
-  StepReport classAt(Track& track, int k) {
+  // A forest made anew under strategy, at the start. It keeps no log:
+  // nothing on the page replays it, and where asked, its operations are
+  // read again from the session's.
+  void startForest(Track& track, Strategy strategy) {
+    track = Track();
+    track.forest = std::make_unique<ObservedForest>(n_, ObservedForest::BrokenCheck{}, true,
+                                                    ObservedForest::MayGrow{}, strategy);
+    track.forest->readAgainWith([this, strategy](const ObservedForest::Each& each) {
+      const Track& again = trackOf(strategy);
+      for (int i = 0; i < again.step; ++i) {
+        each(operations_[static_cast<std::size_t>(i)]);
+      }
+    });
+    track.step = 0;
+  }
+
+  // Whether a baseline's replay has followed its budget's links: it goes no
+  // further. The class is carried out to the end, as the session did.
+  static bool stopped(const Track& track, Strategy strategy) {
+    return strategy != kTheClass && track.forest->counters().links > kReplayBudget;
+  }
+
+  StepReport forestAt(Track& track, Strategy strategy, int k) {
     if (!track.forest || k < track.step) {
-      track = Track();
-      track.forest = std::make_unique<ObservedForest>(n_);
-      track.step = 0;
+      startForest(track, strategy);
     }
     ObservedForest& forest = *track.forest;
     const bool every = measureEveryStep();
     track.tallestMeasured = track.tallestMeasured && (every || k <= track.step + 1);
-    StepReport report = reportOf(kTheClass, k);
+    StepReport report = reportOf(strategy, k);
     if (k == 0) {
       drawCreation(report.text, forest, false);
       note(track, forest.parents());
     }
-    while (track.step < k) {
+    // Counted as replayed: a replay stopped at its budget made no lookups
+    // past the stop, however far it is then asked for.
+    while (track.step < k && !stopped(track, strategy)) {
       const Operation op = operations_[static_cast<std::size_t>(track.step)];
       ++track.step;
       const bool last = track.step == k;
       if (last) {
-        tellClassStep(forest, op, report);
+        tellStep(forest, op, report);
       } else {
         carryOut(forest, op);
       }
       if (every || last) {
         note(track, forest.parents());
       }
+    }
+    report.stopped = stopped(track, strategy);
+    if (report.stopped) {
+      track.step = k;  // stays put: the figures are lower bounds from here on
+      drawReplayStopped(report.text);
     }
     track.sizes.resize(static_cast<std::size_t>(n_));
     for (int x = 0; x < n_; ++x) {
@@ -420,87 +480,6 @@ class Session {
     addFigures(track, report, counters.finds, counters.links, forest.groupCount(),
                forest.parents());
     return report;
-  }
-
-  // A baseline's forest made anew, at the start.
-  void startBaseline(Track& track, Strategy strategy) const {
-    track = Track();
-    for (std::vector<int>* array : {&track.parent, &track.size, &track.height, &track.members}) {
-      array->resize(static_cast<std::size_t>(n_));
-    }
-    track.baseline.emplace(n_, strategy,
-                           BaselineArrays{track.parent.data(), track.size.data(),
-                                          track.height.data(), track.members.data()});
-    track.step = 0;
-  }
-
-  // Replays an operation on a baseline and tells it: what its parent array
-  // shows changed, and the links its lookups followed.
-  void tellBaselineStep(Track& track, const Operation& op, StepReport& told) const {
-    Baseline& baseline = *track.baseline;
-    track.before.assign(baseline.parents(), baseline.parents() + n_);
-    const std::uint64_t linksBefore = baseline.links();
-    baseline.apply(op);
-    told.kind = kindName(op.kind);
-    told.a = op.a;
-    told.b = op.b;
-    for (int x = 0; x < n_; ++x) {
-      const int from = track.before[static_cast<std::size_t>(x)];
-      if (baseline.parents()[x] != from) {
-        told.changed.push_back({x, from, baseline.parents()[x]});
-      }
-    }
-    const std::uint64_t links = baseline.links() - linksBefore;
-    drawBaselineStep(told.text, op, links);
-  }
-
-  StepReport baselineAt(Track& track, Strategy strategy, int k) {
-    if (!track.baseline || k < track.step) {
-      startBaseline(track, strategy);
-    }
-    Baseline& baseline = *track.baseline;
-    const bool every = measureEveryStep();
-    track.tallestMeasured = track.tallestMeasured && (every || k <= track.step + 1);
-    StepReport report = reportOf(strategy, k);
-    // Counted as replayed: a replay stopped at its budget made no lookups
-    // past the stop, however far it is then asked for.
-    while (track.step < k && !baseline.overBudget()) {
-      const Operation op = operations_[static_cast<std::size_t>(track.step)];
-      ++track.step;
-      track.finds += op.kind == Kind::find ? 1 : 2;
-      const bool last = track.step == k;
-      if (last) {
-        tellBaselineStep(track, op, report);
-      } else {
-        baseline.apply(op);
-      }
-      if (every || last) {
-        note(track, baseline.parents());
-      }
-    }
-    report.stopped = baseline.overBudget();
-    if (report.stopped) {
-      track.step = k;  // stays put: the figures are lower bounds from here on
-      drawReplayStopped(report.text);
-    }
-    if (k == 0) {
-      note(track, baseline.parents());
-    }
-    addBaselineFigures(track, report);
-    return report;
-  }
-
-  // A baseline's group sizes for the page, and its figures.
-  void addBaselineFigures(Track& track, StepReport& report) {
-    const Baseline& baseline = *track.baseline;
-    int groups = 0;
-    track.sizes.resize(static_cast<std::size_t>(n_));
-    for (int x = 0; x < n_; ++x) {
-      const bool root = baseline.parents()[x] == x;
-      groups += root ? 1 : 0;
-      track.sizes[static_cast<std::size_t>(x)] = root ? baseline.sizes()[x] : 0;
-    }
-    addFigures(track, report, track.finds, baseline.links(), groups, baseline.parents());
   }
 
   int n_ = 0;
@@ -522,7 +501,8 @@ val listCommands() { return val::array(commandForms()); }
 val strategies() {
   std::vector<PageStrategy> listed;
   for (const StrategyNames& names : kStrategies) {
-    listed.push_back({static_cast<int>(names.id), std::string(names.row), std::string(names.word)});
+    listed.push_back({static_cast<int>(names.id), std::string(names.row), std::string(names.word),
+                      ruleWord(names.rule), names.compresses});
   }
   return val::array(listed);
 }
@@ -577,7 +557,9 @@ EMSCRIPTEN_BINDINGS(union_find_page) {
   value_object<PageStrategy>("PageStrategy")
       .field("id", &PageStrategy::id)
       .field("name", &PageStrategy::name)
-      .field("word", &PageStrategy::word);
+      .field("word", &PageStrategy::word)
+      .field("rule", &PageStrategy::rule)
+      .field("compresses", &PageStrategy::compresses);
   value_object<PageSession>("PageSession")
       .field("nodes", &PageSession::nodes)
       .field("steps", &PageSession::steps)
@@ -593,6 +575,10 @@ EMSCRIPTEN_BINDINGS(union_find_page) {
       .field("path", &arrayOf<Lookup, int, &Lookup::path>, &unread<Lookup>)
       .field("repointed", &arrayOf<Lookup, int, &Lookup::repointed>, &unread<Lookup>);
   value_object<Link>("Link").field("child", &Link::child).field("root", &Link::root);
+  value_object<Compared>("Compared")
+      .field("by", &Compared::by)
+      .field("first", &Compared::first)
+      .field("second", &Compared::second);
   value_array<Relink>("Relink").element(&Relink::node).element(&Relink::from).element(&Relink::to);
   value_object<Tallest>("Tallest").field("height", &Tallest::height).field("root", &Tallest::root);
   value_object<StepReport>("StepReport")
@@ -603,6 +589,8 @@ EMSCRIPTEN_BINDINGS(union_find_page) {
       .field("b", &StepReport::b)
       .field("lookups", &arrayOf<StepReport, Lookup, &StepReport::lookups>, &unread<StepReport>)
       .field("linked", &valueOrNull<StepReport, Link, &StepReport::linked>, &unread<StepReport>)
+      .field("compared", &valueOrNull<StepReport, Compared, &StepReport::compared>,
+             &unread<StepReport>)
       .field("changed", &arrayOf<StepReport, Relink, &StepReport::changed>, &unread<StepReport>)
       .field("text", &StepReport::text)
       .field("finds", &StepReport::finds)

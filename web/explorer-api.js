@@ -97,8 +97,9 @@
       this.module = module;
       this.session = null;
       // The strategies as the engine lists them, the class first: {id,
-      // name, word}, compare's row name and the address's word; and their
-      // names by word.
+      // name, word, rule, compresses}, compare's row name, the address's
+      // word and the rules it links and looks up by; and their names by
+      // word.
       this.strategies = module.strategies();
       // The explorer's commands with their operands, as its help lists them.
       this.commands = module.commands();

@@ -46,12 +46,16 @@ Tallest tallestTree(const int* parent, int n, int* depth) {
 // ---- The baselines ----
 
 Baseline::Baseline(int n, Strategy strategy, BaselineArrays arrays)
-    : bySize_(strategy == Strategy::sizeOnly || strategy == Strategy::both),
-      compress_(strategy == Strategy::compressionOnly || strategy == Strategy::both),
-      a_(arrays) {
+    : rule_(namesOf(strategy).rule),
+      compress_(namesOf(strategy).compresses),
+      a_(arrays),
+      groups_(n) {
   for (int i = 0; i < n; ++i) {
     a_.parent[i] = i;
     a_.size[i] = 1;
+  }
+  if (rule_ == LinkRule::rank) {
+    std::fill(a_.rank, a_.rank + n, 0);
   }
   if (a_.height != nullptr) {
     std::fill(a_.height, a_.height + n, 0);
@@ -97,6 +101,7 @@ void Baseline::link(int child, int root) {
   a_.parent[child] = root;
   a_.size[root] += a_.size[child];
   a_.size[child] = 0;
+  --groups_;
 }
 
 // The height of root's tree, walking its ring of members. A depth found is
@@ -147,7 +152,7 @@ int* Comparer::scratch(std::unique_ptr<int[]>& array) {
 }
 
 BaselineArrays Comparer::arrays() {
-  return {scratch(parent_), scratch(size_), scratch(depth_), scratch(members_)};
+  return {scratch(parent_), scratch(size_), scratch(depth_), scratch(members_), scratch(rank_)};
 }
 
 Comparison Comparer::compare(const ObservedForest& forest) {
@@ -170,7 +175,7 @@ Comparison Comparer::compare(const ObservedForest& forest) {
     }
     StrategyFigures figures{strategy, baseline.links(),      baseline.tallestEver(),
                             0,        baseline.overBudget(), baseline.unmeasured()};
-    if (strategy == Strategy::both) {
+    if (strategy == Strategy::both && forest.strategy() == Strategy::both) {
       // The class's own figures; its baseline gave only the tallest ever.
       figures.links = forest.counters().links;
       figures.tallest = tallest(forest).height;
@@ -187,6 +192,7 @@ Comparison Comparer::compare(const ObservedForest& forest) {
   size_.reset();
   depth_.reset();
   members_.reset();
+  rank_.reset();
   return comparison;
 }
 

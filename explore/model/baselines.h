@@ -1,8 +1,9 @@
 // The baselines of `compare`: the operations so far replayed on forests built
-// again without linking by size, without path compression, or without
-// either, set beside the class's own figures. The baselines are small and
-// separate from the class, and named as baselines: they are what the class
-// is measured against, never what the explorer shows as the structure.
+// again without linking by size, without path compression, without either,
+// or linking by rank, set beside the class's own figures. The baselines are
+// small and separate from the class, and named as baselines: they are what
+// the class is measured against, and what --strategy walks in its place,
+// never what the explorer calls the class.
 #pragma once
 
 #include <algorithm>
@@ -46,26 +47,30 @@ constexpr std::uint64_t kMeasureBudget = 20'000'000;
 // Where a baseline keeps its forest: arrays of n ints each that the caller
 // owns. A baseline that needs no heights (the observed forest's replay) is
 // given no height and members arrays: its tallestEver() stays 0.
+// Union by rank needs a rank array besides; the others are given none.
 struct BaselineArrays {
   int* parent;             // a root is its own parent
   int* size;               // the size of a root's group; 0 elsewhere, as the class keeps it
   int* height = nullptr;   // a root's height, or a bound of it; scratch elsewhere
   int* members = nullptr;  // each group's nodes as a ring: the next member of the same group
+  int* rank = nullptr;     // a root's rank, for union by rank; kept as it was elsewhere
 };
 
-// A forest built again from the same operations under one strategy. The
-// explorer replays the first three; for Strategy::both it shows the class
-// itself, and a baseline of it serves for the class's tallest tree ever,
-// which the class does not keep, and for the observed forest's replay of
-// its log. Here, and nowhere else beside the class, is the size rule
-// written.
+// Whether a strategy's baseline needs the rank array.
+constexpr bool needsRanks(Strategy strategy) { return namesOf(strategy).rule == LinkRule::rank; }
+
+// A forest built again from the same operations under one strategy:
+// compare replays each; under --strategy one of them is the forest the
+// explorer shows. For Strategy::both the explorer shows the class itself,
+// and a baseline of it serves for the class's tallest tree ever, which the
+// class does not keep, and for the observed forest's replay of its log. Here, and nowhere else
+// beside the class, are the rules of linking written.
 class Baseline {
  public:
   Baseline(int n, Strategy strategy, BaselineArrays arrays);
 
   int find(int a) { return find(a, kNoMoves); }  // a's root, counting the links followed
-  // Merges a's group and b's; without linking by size, b's root always
-  // goes under a's.
+  // Merges a's group and b's; without a rule, b's root always goes under a's.
   void unite(int a, int b) { unite(a, b, kNoMoves); }
   // One logged operation, as the class carried it out.
   void apply(Operation op) { apply(op, kNoMoves); }
@@ -80,6 +85,10 @@ class Baseline {
   void unite(int a, int b, const Moved& moved);
   template <typename Moved>
   void apply(Operation op, const Moved& moved);
+  // Two roots, rootA (the first node's) and rootB, linked by the rule;
+  // returns the root of the group now holding both.
+  template <typename Moved>
+  int merge(int rootA, int rootB, const Moved& moved);
 
   bool overBudget() const { return links_ > kReplayBudget; }
   // Heights were measured no more: tallestEver() is a lower bound.
@@ -89,6 +98,8 @@ class Baseline {
   int tallestEver() const { return tallestEver_; }
   const int* parents() const { return a_.parent; }
   const int* sizes() const { return a_.size; }  // kept for roots only
+  const int* ranks() const { return a_.rank; }  // for union by rank; nullptr otherwise
+  int groups() const { return groups_; }
 
  private:
   static constexpr auto kNoMoves = [](int, int, int) {};
@@ -97,9 +108,10 @@ class Baseline {
   void growHeight(int child, int root);
   int heightOf(int root);
 
-  bool bySize_;
+  LinkRule rule_;
   bool compress_;
   BaselineArrays a_;
+  int groups_;
   std::uint64_t links_ = 0;
   std::uint64_t measured_ = 0;  // nodes visited to measure heights
   int tallestEver_ = 0;
@@ -126,16 +138,29 @@ template <typename Moved>
 void Baseline::unite(int a, int b, const Moved& moved) {
   const int rootA = find(a, moved);
   const int rootB = find(b, moved);
-  if (rootA == rootB) {
-    return;
+  if (rootA != rootB) {
+    merge(rootA, rootB, moved);
   }
-  // The size rule: the smaller group's root goes under the larger's; on a
-  // tie, a's root stays.
-  const bool aUnder = bySize_ && a_.size[rootA] < a_.size[rootB];
+}
+
+template <typename Moved>
+int Baseline::merge(int rootA, int rootB, const Moved& moved) {
+  // The size rule: the smaller group's root goes under the larger's. The
+  // rank rule: the lower rank's root under the higher's. On a tie, or with
+  // no rule, the first node's root stays; a tie of ranks makes it a rank
+  // higher.
+  bool aUnder = false;
+  if (rule_ == LinkRule::size) {
+    aUnder = a_.size[rootA] < a_.size[rootB];
+  } else if (rule_ == LinkRule::rank) {
+    aUnder = a_.rank[rootA] < a_.rank[rootB];
+    a_.rank[rootA] += a_.rank[rootA] == a_.rank[rootB] ? 1 : 0;
+  }
   const int root = aUnder ? rootB : rootA;
   const int child = aUnder ? rootA : rootB;
   link(child, root);
   moved(child, child, root);
+  return root;
 }
 
 template <typename Moved>
@@ -167,7 +192,7 @@ struct StrategyFigures {
 struct Comparison {
   std::uint64_t operations = 0;       // operations replayed
   std::uint64_t finds = 0;            // the lookups they made
-  std::vector<StrategyFigures> rows;  // neither, size only, compression only, then the class
+  std::vector<StrategyFigures> rows;  // in the enum's order
   bool stopped() const;               // some replay was stopped at the budget
   bool unmeasured() const;            // some tallest ever is a lower bound
   // The operations, read again, were not those made: no figure stands.
@@ -197,9 +222,10 @@ class Comparer {
   std::unique_ptr<int[]> size_;     // a baseline's group sizes
   std::unique_ptr<int[]> depth_;    // a baseline's heights, then depths, to find the tallest tree
   std::unique_ptr<int[]> members_;  // a baseline's rings of members
+  std::unique_ptr<int[]> rank_;     // union by rank's ranks
 };
 
 // The scratch a Comparer has for n nodes, in ints a node.
-constexpr int kComparerIntsPerNode = 4;
+constexpr int kComparerIntsPerNode = 5;
 
 }  // namespace union_find_explore

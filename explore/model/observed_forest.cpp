@@ -42,8 +42,10 @@ std::uint64_t fingerprinted(std::uint64_t fingerprint, Operation op) {
 
 // ---- The forest ----
 
-ObservedForest::ObservedForest(int n, BrokenCheck broken, bool watchEach, MayGrow mayGrow)
+ObservedForest::ObservedForest(int n, BrokenCheck broken, bool watchEach, MayGrow mayGrow,
+                               Strategy strategy)
     : n_(n),
+      strategy_(strategy),
       mayGrow_(std::move(mayGrow)),
       // The log asks for its blocks with the child links still to come
       // kept back, as much as the first drawing will ask for them, margin
@@ -56,28 +58,46 @@ ObservedForest::ObservedForest(int n, BrokenCheck broken, bool watchEach, MayGro
         return !mayGrow_ || mayGrow_(bytes + keptBack);
       }),
       broken_(std::move(broken)) {
-  // The class announces its nodes on standard output: the explorer speaks for it.
-  DiscardedOutput nowhere;
-  std::streambuf* const saved = std::cout.rdbuf(&nowhere);
-  try {
-    uf_ = std::make_unique<UnionFind>(n, false);
-  } catch (...) {
+  const auto nodes = static_cast<std::size_t>(n);
+  if (strategy != Strategy::both) {
+    const std::size_t arrays = needsRanks(strategy) ? 3 : 2;
+    baselineArrays_ = arrayForOverwrite<int>(arrays * nodes);
+    int* const parent = baselineArrays_.get();
+    int* const rank = arrays == 3 ? parent + 2 * nodes : nullptr;
+    baseline_ = std::make_unique<Baseline>(
+        n, strategy, BaselineArrays{parent, parent + nodes, nullptr, nullptr, rank});
+    parents_ = parent;
+    sizes_ = parent + nodes;
+    ranks_ = rank;
+  } else {
+    // The class announces its nodes on standard output: the explorer speaks for it.
+    DiscardedOutput nowhere;
+    std::streambuf* const saved = std::cout.rdbuf(&nowhere);
+    try {
+      uf_ = std::make_unique<UnionFind>(n, false);
+    } catch (...) {
+      std::cout.rdbuf(saved);
+      throw;
+    }
     std::cout.rdbuf(saved);
-    throw;
+    parents_ = uf_->parents.get();
+    sizes_ = uf_->groupSize.get();
   }
-  std::cout.rdbuf(saved);
-  parents_ = uf_->parents.get();
-  sizes_ = uf_->groupSize.get();
   if (watchEach) {
-    childLinks_ = std::make_unique<ChildLinks[]>(static_cast<std::size_t>(n));
+    childLinks_ = std::make_unique<ChildLinks[]>(nodes);
   }
 }
 
 ObservedForest::~ObservedForest() = default;
 
-int ObservedForest::groupCount() const { return uf_->groupCount; }
-int ObservedForest::getParentCount() const { return uf_->getParentCount; }
-int ObservedForest::compareCount() const { return uf_->compareCount; }
+int ObservedForest::groupCount() const { return uf_ ? uf_->groupCount : baseline_->groups(); }
+int ObservedForest::getParentCount() const { return uf_ ? uf_->getParentCount : 0; }
+int ObservedForest::compareCount() const { return uf_ ? uf_->compareCount : 0; }
+
+// The links the class has followed, in its wrapping counter; 0 without the class.
+unsigned ObservedForest::classLinks() const {
+  return uf_ ? static_cast<unsigned>(uf_->getParentCount) : 0;
+}
 
 // The summary's counters are kept apart: a log that has stopped stops
 // nothing else.
@@ -117,6 +137,10 @@ const UnionReport& ObservedForest::unite(int a, int b) {
   report.under = -1;
   report.a = a;
   report.b = b;
+  if (baseline_) {
+    uniteOnBaseline(report);
+    return report;
+  }
   walk(a, report.lookupA, nullptr);
   walk(b, report.lookupB, &report.lookupA);
   const int rootA = report.lookupA.root();
@@ -142,6 +166,11 @@ const FindReport& ObservedForest::find(int a) {
   log({Kind::find, a, 0});
   FindReport& report = find_;
   report.a = a;
+  if (baseline_) {
+    report.relinks.clear();
+    lookUpOnBaseline(a, report.lookup, report.relinks);
+    return report;
+  }
   walk(a, report.lookup, nullptr);
   const unsigned before = static_cast<unsigned>(uf_->getParentCount);
   const int root = uf_->getGroup(a);
@@ -160,6 +189,13 @@ const ConnectedReport& ObservedForest::connected(int a, int b) {
   ConnectedReport& report = connected_;
   report.a = a;
   report.b = b;
+  if (baseline_) {
+    report.relinks.clear();
+    lookUpOnBaseline(a, report.lookupA, report.relinks);
+    lookUpOnBaseline(b, report.lookupB, report.relinks);
+    report.together = report.lookupA.root() == report.lookupB.root();
+    return report;
+  }
   walk(a, report.lookupA, nullptr);
   walk(b, report.lookupB, &report.lookupA);
   const unsigned before = static_cast<unsigned>(uf_->getParentCount);
@@ -187,14 +223,68 @@ int ObservedForest::rootOf(int x) const {
   return x;
 }
 
+// ---- Under another strategy ----
+
+// A lookup on the baseline: its path read first, then the baseline's own
+// lookup, which tells each node it re-points, from the node asked for up.
+void ObservedForest::lookUpOnBaseline(int a, Lookup& lookup, std::vector<Relink>& relinks) {
+  lookup.path.clear();
+  lookup.repointed.clear();
+  lookup.path.push_back(a);
+  for (int x = a; parents_[x] != x;) {
+    x = parents_[x];
+    lookup.path.push_back(x);
+  }
+  baseline_->find(a, [&](int node, int from, int to) {
+    lookup.repointed.push_back(node);
+    relinks.push_back({node, from, to});
+    moveChild(node, from, to);
+  });
+  counters_.finds += 1;
+  counters_.links += static_cast<std::uint64_t>(lookup.links());
+}
+
+void ObservedForest::uniteOnBaseline(UnionReport& report) {
+  report.relinks.clear();
+  lookUpOnBaseline(report.a, report.lookupA, report.relinks);
+  lookUpOnBaseline(report.b, report.lookupB, report.relinks);
+  const int rootA = report.lookupA.root();
+  const int rootB = report.lookupB.root();
+  report.sizeA = sizes_[rootA];
+  report.sizeB = sizes_[rootB];
+  report.rankA = rank(rootA);
+  report.rankB = rank(rootB);
+  report.merged = rootA != rootB;
+  report.root = rootA;
+  if (report.merged) {
+    report.root = baseline_->merge(rootA, rootB, [&report, this](int node, int from, int to) {
+      report.relinks.push_back({node, from, to});
+      moveChild(node, from, to);
+    });
+    report.under = report.root == rootA ? rootB : rootA;
+    ++counters_.merges;
+  } else {
+    ++counters_.redundant;
+  }
+}
+
+// A link the baseline changed, followed in the child lists where they are kept.
+void ObservedForest::moveChild(int node, int from, int to) {
+  if (watched()) {
+    unlinkChild(node, from);
+    appendChild(node, to);
+  }
+}
+
 // ---- Unwatched ----
 
 // The class's own figures, taken around a batch, give the summary's: the
 // links it followed (a batch follows far fewer than 2^32, so the wrapping
 // counter's difference is exact), and one merge for each group fewer.
+// A baseline counts every link it followed, in full.
 void ObservedForest::countQuietly(unsigned linksBefore, int groupsBefore, std::uint64_t unions) {
-  counters_.links += static_cast<unsigned>(uf_->getParentCount) - linksBefore;
-  const auto merges = static_cast<std::uint64_t>(groupsBefore - uf_->groupCount);
+  counters_.links = baseline_ ? baseline_->links() : counters_.links + (classLinks() - linksBefore);
+  const auto merges = static_cast<std::uint64_t>(groupsBefore - groupCount());
   counters_.merges += merges;
   counters_.redundant += unions - merges;
   unwatchedOps_ = true;
@@ -210,15 +300,22 @@ void ObservedForest::uniteQuietly(const int* pairs, std::size_t count) {
   // On a structure far larger than the cache each lookup starts with a
   // miss; asked for this far ahead, the misses of several pairs overlap.
   constexpr std::size_t kAhead = 8;
-  const unsigned linksBefore = static_cast<unsigned>(uf_->getParentCount);
-  const int groupsBefore = uf_->groupCount;
-  for (std::size_t i = 0; i < count; ++i) {
-    if (i + kAhead < count) {
-      __builtin_prefetch(&parents_[pairs[2 * (i + kAhead)]]);
-      __builtin_prefetch(&parents_[pairs[2 * (i + kAhead) + 1]]);
+  const unsigned linksBefore = classLinks();
+  const int groupsBefore = groupCount();
+  if (baseline_) {
+    for (std::size_t i = 0; i < count; ++i) {
+      log({Kind::unite, pairs[2 * i], pairs[2 * i + 1]});
+      baseline_->unite(pairs[2 * i], pairs[2 * i + 1]);
     }
-    log({Kind::unite, pairs[2 * i], pairs[2 * i + 1]});
-    uf_->unify(pairs[2 * i], pairs[2 * i + 1]);
+  } else {
+    for (std::size_t i = 0; i < count; ++i) {
+      if (i + kAhead < count) {
+        __builtin_prefetch(&parents_[pairs[2 * (i + kAhead)]]);
+        __builtin_prefetch(&parents_[pairs[2 * (i + kAhead) + 1]]);
+      }
+      log({Kind::unite, pairs[2 * i], pairs[2 * i + 1]});
+      uf_->unify(pairs[2 * i], pairs[2 * i + 1]);
+    }
   }
   counters_.finds += 2 * count;
   countQuietly(linksBefore, groupsBefore, count);
@@ -230,10 +327,14 @@ void ObservedForest::findQuietly(int a) {
     return;
   }
   log({Kind::find, a, 0});
-  const unsigned linksBefore = static_cast<unsigned>(uf_->getParentCount);
-  uf_->getGroup(a);
+  const unsigned linksBefore = classLinks();
+  if (baseline_) {
+    baseline_->find(a);
+  } else {
+    uf_->getGroup(a);
+  }
   counters_.finds += 1;
-  countQuietly(linksBefore, uf_->groupCount, 0);
+  countQuietly(linksBefore, groupCount(), 0);
 }
 
 void ObservedForest::connectedQuietly(int a, int b) {
@@ -242,10 +343,15 @@ void ObservedForest::connectedQuietly(int a, int b) {
     return;
   }
   log({Kind::connected, a, b});
-  const unsigned linksBefore = static_cast<unsigned>(uf_->getParentCount);
-  uf_->isConnected(a, b);
+  const unsigned linksBefore = classLinks();
+  if (baseline_) {
+    baseline_->find(a);
+    baseline_->find(b);
+  } else {
+    uf_->isConnected(a, b);
+  }
   counters_.finds += 2;
-  countQuietly(linksBefore, uf_->groupCount, 0);
+  countQuietly(linksBefore, groupCount(), 0);
 }
 
 // ---- Watched late ----
@@ -289,25 +395,27 @@ ObservedForest::Watch ObservedForest::watch() {
 }
 
 // The log replayed from the start on a forest of its own, built as the
-// class builds: a Baseline of the class's strategy, whose every move of a
+// forest builds: a Baseline of its strategy, whose every move of a
 // link moves the child as a watched operation would have (the first
 // lookup's re-pointed nodes from the bottom up, then the second's, then
 // the root that went under). noMemory when the replay's two arrays cannot
 // be had; changed when the operations, read again, are not those made.
 ObservedForest::Replayed ObservedForest::replayIntoChildLinks() {
   const auto nodes = static_cast<std::size_t>(n_);
-  if (mayGrow_ && !mayGrow_(2 * nodes * sizeof(int))) {
+  const std::size_t arrays = needsRanks(strategy_) ? 3 : 2;
+  if (mayGrow_ && !mayGrow_(arrays * nodes * sizeof(int))) {
     return Replayed::noMemory;
   }
-  std::unique_ptr<int[]> parent;
-  std::unique_ptr<int[]> size;
+  std::unique_ptr<int[]> replayArrays;
   try {
-    parent = arrayForOverwrite<int>(nodes);
-    size = arrayForOverwrite<int>(nodes);
+    replayArrays = arrayForOverwrite<int>(arrays * nodes);
   } catch (const std::bad_alloc&) {
     return Replayed::noMemory;
   }
-  Baseline replayed(n_, Strategy::both, {parent.get(), size.get()});
+  int* const parent = replayArrays.get();
+  int* const size = parent + nodes;
+  Baseline replayed(n_, strategy_,
+                    {parent, size, nullptr, nullptr, arrays == 3 ? parent + 2 * nodes : nullptr});
   const auto moved = [this](int node, int from, int to) {
     unlinkChild(node, from);
     appendChild(node, to);

@@ -6,6 +6,10 @@
 // which root went under which. It answers with plain reports, facts without
 // words, that the views draw and the tests compare.
 //
+// Built under another strategy than the class's, it is a Baseline
+// (baselines.h) in the class's place, which tells each link it changes as
+// it changes it; the reports are the same.
+//
 // It also keeps a child list per node, kept up to date from those changes,
 // so that a tree is drawn at the cost of what is drawn: on a million nodes
 // an operation still costs what the structure's own does.
@@ -19,10 +23,13 @@
 #include <vector>
 
 #include "operation_log.h"
+#include "strategies.h"
 
 class UnionFind;
 
 namespace union_find_explore {
+
+class Baseline;
 
 // A lookup as the class carries it out.
 struct Lookup {
@@ -48,6 +55,8 @@ struct UnionReport {
   Lookup lookupB;               // then of b, after a's compressed its path
   int sizeA = 0;                // the size of a's group before the merge
   int sizeB = 0;                // and of b's
+  int rankA = 0;                // the rank of a's root before the merge, under union by rank
+  int rankB = 0;                // and of b's
   bool merged = false;          // false when a and b were already in one group
   int root = 0;                 // the root of the group now holding both
   int under = -1;               // the root that went under root; -1 when nothing merged
@@ -97,11 +106,12 @@ class ObservedForest {
   using Each = std::function<void(Operation op)>;
   using ReadAgain = std::function<void(const Each& each)>;
 
-  // n nodes, each a group of its own. What the class writes while it is
-  // built goes nowhere. Throws std::bad_alloc when the storage cannot be had.
-  // An unwatched forest (for --quiet) takes no child links until watch().
+  // n nodes, each a group of its own, built under strategy: by the class
+  // for Strategy::both, else by a baseline. What the class writes while it
+  // is built goes nowhere. Throws std::bad_alloc when the storage cannot be
+  // had. An unwatched forest (for --quiet) takes no child links until watch().
   explicit ObservedForest(int n, BrokenCheck broken = {}, bool watchEach = true,
-                          MayGrow mayGrow = {});
+                          MayGrow mayGrow = {}, Strategy strategy = Strategy::both);
   ~ObservedForest();
   ObservedForest(const ObservedForest&) = delete;
   ObservedForest& operator=(const ObservedForest&) = delete;
@@ -148,6 +158,9 @@ class ObservedForest {
   int rootOf(int a) const;
 
   int nodeCount() const { return n_; }
+  Strategy strategy() const { return strategy_; }
+  // A root's rank under union by rank; 0 under every other strategy.
+  int rank(int x) const { return ranks_ == nullptr ? 0 : ranks_[x]; }
   int parent(int x) const { return parents_[x]; }
   const int* parents() const { return parents_; }  // the class's own array
   // The size of x's group when x is a root; 0 for every other node.
@@ -178,7 +191,8 @@ class ObservedForest {
   std::uint64_t operationsKept() const;
   // Whether the log stopped, keeping only the first operations.
   bool logStopped() const { return !readAgain_ && log_.stopped(); }
-  // The class's own counters, as it keeps them (they wrap).
+  // The class's own counters, as it keeps them (they wrap); 0 under
+  // another strategy, where there is no class.
   int getParentCount() const;
   int compareCount() const;
 
@@ -198,6 +212,10 @@ class ObservedForest {
   };
 
   void walk(int a, Lookup& lookup, const Lookup* compressed);
+  void lookUpOnBaseline(int a, Lookup& lookup, std::vector<Relink>& relinks);
+  void uniteOnBaseline(UnionReport& report);
+  void moveChild(int node, int from, int to);
+  unsigned classLinks() const;
   void see(int node);
   void learnChanges(Lookup* first, Lookup* second, std::vector<Relink>& relinks);
   void unlinkChild(int node, int parent);
@@ -211,9 +229,13 @@ class ObservedForest {
   [[noreturn]] void broken(const std::string& message) const;
 
   int n_ = 0;
-  std::unique_ptr<UnionFind> uf_;             // the structure itself
+  Strategy strategy_;
+  std::unique_ptr<UnionFind> uf_;             // the structure itself, for the class's strategy
+  std::unique_ptr<int[]> baselineArrays_;     // else a baseline's parents, sizes (and ranks)
+  std::unique_ptr<Baseline> baseline_;        // and the baseline itself
   const int* parents_ = nullptr;              // its parent array, which never moves
   const int* sizes_ = nullptr;                // its group sizes, kept for roots only
+  const int* ranks_ = nullptr;                // its ranks, under union by rank
   std::unique_ptr<ChildLinks[]> childLinks_;  // each node's place among its parent's children;
                                               // none while the forest is unwatched
   bool unwatchedOps_ = false;                 // some operation went unwatched

@@ -45,8 +45,8 @@ constexpr Command kCommands[] = {
        return true;
      }},
     {"compare", "",
-     "replay everything so far without linking by size, without path compression, and without "
-     "either",
+     "replay everything so far without linking by size, without path compression, without "
+     "either, and linking by rank",
      "",
      [](Session& session, const int*) {
        session.compare();

@@ -2,6 +2,9 @@
 
 #include "options.h"
 
+#include <cstddef>
+#include <string_view>
+
 #include "../../input/input_words.h"
 #include "commands.h"
 
@@ -22,7 +25,7 @@ Input is what union-find reads, a node count (unless COUNT gives it) and then
 pairs of nodes to merge, and also commands, one a line:
 )";
 
-constexpr std::string_view kUsageAfterCommands =
+constexpr std::string_view kUsageBeforeStrategies =
     R"(
 Unlike union-find, it reads lines: a line of node numbers holds whole pairs,
 and a line with a fault in it (a word that is not a node, a node left
@@ -34,12 +37,28 @@ Options:
                       or never; --color alone means always
       --dot FILE      at the end, write the forest to FILE as a Graphviz graph
       --quiet         draw nothing; give only the summary
-      --help          display this help and exit
+      --strategy WORD build the forest as one of compare's strategies does:
+                      )";
+
+constexpr std::string_view kUsageAfterStrategies =
+    R"(      --help          display this help and exit
       --version       output version information and exit
 
 Exit status: 0 when all input was explored, 2 when some line was rejected,
 1 when the exploration could not go on.
 )";
+
+// The words --strategy takes, in the list's order, the class's first,
+// marked with `first`: "both, rank, size, compression or naive".
+std::string strategyWords(std::string_view first, std::string_view last) {
+  std::string words;
+  for (std::size_t i = 0; i < kStrategies.size(); ++i) {
+    words += i == 0 ? "" : i + 1 == kStrategies.size() ? last : ", ";
+    words += kStrategies[i].word;
+    words += i == 0 ? first : "";
+  }
+  return words;
+}
 
 // Says what is wrong with the command line; the status it ends with.
 template <typename... Parts>
@@ -51,7 +70,9 @@ int fail(std::ostream& err, const Parts&... parts) {
 // --help and --version: the text written whole, and the status.
 int answer(std::ostream& out, std::ostream& err, bool help) {
   if (help) {
-    out << kUsageBeforeCommands << commandList() << kUsageAfterCommands;
+    out << kUsageBeforeCommands << commandList() << kUsageBeforeStrategies
+        << strategyWords(" (the default)", ", ") << '\n'
+        << kUsageAfterStrategies;
   } else {
     out << kProgram << " (union-find) " << UNION_FIND_VERSION << "\n"
         << "Copyright (c) 2026 union-find contributors\n"
@@ -74,6 +95,24 @@ std::optional<int> takeColor(const std::string& when, Settings& settings, std::o
     return fail(err, "invalid argument '", printable(when),
                 "' for '--color' (expected auto, always or never)");
   }
+  return std::nullopt;
+}
+
+// --strategy WORD or --strategy=WORD: the word the next argument or the
+// option gives, at args[i]; i moves past what it took.
+std::optional<int> takeStrategy(const std::vector<std::string>& args, std::size_t& i,
+                                Settings& settings, std::ostream& err) {
+  const std::string& arg = args[i];
+  if (arg == "--strategy" && i + 1 == args.size()) {
+    return fail(err, "option '--strategy' requires an argument (see --help)");
+  }
+  const std::string word = arg == "--strategy" ? args[++i] : arg.substr(11);
+  const StrategyNames* named = strategyNamed(word);
+  if (named == nullptr) {
+    return fail(err, "invalid argument '", printable(word), "' for '--strategy' (expected ",
+                strategyWords("", " or "), ")");
+  }
+  settings.strategy = named->id;
   return std::nullopt;
 }
 
@@ -118,6 +157,9 @@ std::optional<int> takeOption(const std::vector<std::string>& args, std::size_t&
   }
   if (arg == "--dot" || arg.starts_with("--dot=")) {
     return takeDot(args, i, settings, err);
+  }
+  if (arg == "--strategy" || arg.starts_with("--strategy=")) {
+    return takeStrategy(args, i, settings, err);
   }
   return fail(err, "unrecognized option '", printable(arg), "' (see --help)");
 }

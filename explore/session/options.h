@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "../model/strategies.h"
 #include "explore_message.h"
 
 namespace union_find_explore {
@@ -18,6 +19,7 @@ enum class Color { automatic, always, never };
 struct Settings {
   Color color = Color::automatic;
   bool quiet = false;                    // draw nothing, give only the summary
+  Strategy strategy = Strategy::both;    // --strategy WORD: the forest walked
   std::optional<std::string> dotPath;    // --dot FILE
   std::optional<std::string> countWord;  // the count, when given as the argument
 };

@@ -22,9 +22,13 @@ namespace {
 
 // Bytes a node beyond the class's two arrays: the child lists (four ints)
 // and the scratch of `compare` and the summary (a baseline's parents, sizes,
-// heights and rings of members).
+// heights, rings of members and ranks); and under union by rank, the
+// forest's own rank array besides its parents and sizes.
 constexpr memory_limits::Bytes kComparerBytesPerNode = kComparerIntsPerNode * sizeof(int);
 constexpr memory_limits::Bytes kExplorerBytesPerNode = 4 * sizeof(int) + kComparerBytesPerNode;
+constexpr memory_limits::Bytes explorerBytesPerNode(Strategy strategy) {
+  return kExplorerBytesPerNode + (needsRanks(strategy) ? sizeof(int) : 0);
+}
 
 // The numbers of a line held without asking the memory check: a line of
 // 8192 pairs, 64 KiB. A longer line asks before it grows, and its room is
@@ -199,13 +203,14 @@ bool Session::acceptCount(const Word& word, bool fromInput) {
 // explorer's own storage; false, with the message given, when refused.
 bool Session::build() {
   const auto say = [this](const auto&... parts) { complain(parts...); };
-  if (memory_limits::refuseNodes(n_, say, kExplorerBytesPerNode, *surroundings_.memory)) {
+  if (memory_limits::refuseNodes(n_, say, explorerBytesPerNode(settings_.strategy),
+                                 *surroundings_.memory)) {
     return false;
   }
   try {
     forest_ = std::make_unique<ObservedForest>(
         n_, [this](const std::string& message) { complain(message); }, !settings_.quiet,
-        [this](std::uint64_t bytes) { return mayGrow(bytes); });
+        [this](std::uint64_t bytes) { return mayGrow(bytes); }, settings_.strategy);
     comparer_ = std::make_unique<Comparer>(n_);
   } catch (const std::bad_alloc&) {
     forest_.reset();

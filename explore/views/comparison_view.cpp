@@ -1,4 +1,4 @@
-// `compare`'s table: the four ways of building, side by side. See views.h.
+// `compare`'s table: the five ways of building, side by side. See views.h.
 
 #include <cstdint>
 #include <cstdio>
@@ -63,12 +63,6 @@ void drawComparison(std::string& text, const Comparison& comparison) {
   text +=
       "Links are followed only by lookups (two for each union and connected, one for\n"
       "each find), so a tall tree costs nothing until its deep nodes are looked up.\n\n";
-}
-
-void drawBaselineStep(std::string& text, const Operation& op, std::uint64_t links) {
-  drawOperation(text, op);
-  text += std::to_string(links) + (links == 1 ? " link followed" : " links followed") +
-          " by the baseline's lookups\n";
 }
 
 void drawReplayStopped(std::string& text) {

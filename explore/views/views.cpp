@@ -76,6 +76,28 @@ void drawLookup(std::string& text, const Lookup& lookup) {
   text += '\n';
 }
 
+void drawLinkRule(std::string& text, LinkRule rule, const UnionReport& report) {
+  const std::string linked =
+      "root " + std::to_string(report.under) + " goes under root " + std::to_string(report.root);
+  if (rule == LinkRule::first) {
+    text += "no size rule: " + linked + ", the first node's root\n";
+    return;
+  }
+  const bool bySize = rule == LinkRule::size;
+  const int first = bySize ? report.sizeA : report.rankA;
+  const int second = bySize ? report.sizeB : report.rankB;
+  const bool tie = first == second;
+  text += (bySize ? "sizes " : "ranks ") + std::to_string(first) + " and " +
+          std::to_string(second) + (tie ? ", a tie: " : ": ") + linked;
+  if (!tie) {
+    text += bySize ? ", the larger group's root\n" : ", the higher rank's root\n";
+  } else if (bySize) {
+    text += ", the first node's root\n";
+  } else {
+    text += ", the first node's root, whose rank grows to " + std::to_string(first + 1) + '\n';
+  }
+}
+
 void drawUnion(std::string& text, const ObservedForest& forest, const UnionReport& report,
                bool color) {
   drawOperation(text, {Kind::unite, report.a, report.b});
@@ -84,12 +106,7 @@ void drawUnion(std::string& text, const ObservedForest& forest, const UnionRepor
   if (!report.merged) {
     text += "already in one group, root " + std::to_string(report.lookupA.root()) + '\n';
   } else {
-    const bool tie = report.sizeA == report.sizeB;
-    text += "sizes " + std::to_string(report.sizeA) + " and " + std::to_string(report.sizeB);
-    text += tie ? ", a tie: " : ": ";
-    text +=
-        "root " + std::to_string(report.under) + " goes under root " + std::to_string(report.root);
-    text += tie ? ", the first node's root\n" : ", the larger group's root\n";
+    drawLinkRule(text, namesOf(forest.strategy()).rule, report);
   }
   drawStep(text, forest, report.relinks, {report.root}, color);
 }
@@ -299,6 +316,14 @@ void drawSummary(std::string& text, const ObservedForest& forest, const Tallest&
   }
   text += '\n';
   text += "redundant pairs: " + std::to_string(counters.redundant) + " (already in one group)\n";
+  if (forest.strategy() != Strategy::both) {
+    text += "built under: ";
+    text += namesOf(forest.strategy()).row;
+    text += "\nclass counters (getParentCount, compareCount): only under --strategy ";
+    text += namesOf(Strategy::both).word;
+    text += '\n';
+    return;
+  }
   text += "getParentCount = " + std::to_string(forest.getParentCount()) +
           " (links followed by getGroup, the lookup)\n";
   text += "compareCount = " + std::to_string(forest.compareCount()) +

@@ -48,8 +48,14 @@ void drawCreation(std::string& text, const ObservedForest& forest, bool color);
 // straight at root 0".
 void drawLookup(std::string& text, const Lookup& lookup);
 
-// An operation: its command, its lookups, what came of it, then the step's
-// drawing (drawStep).
+// The rule by which a union linked its two roots, with the sizes or ranks
+// it compared: "sizes 3 and 1: root 4 goes under root 0, the larger
+// group's root", "no size rule: root 7 goes under root 3, the first node's
+// root".
+void drawLinkRule(std::string& text, LinkRule rule, const UnionReport& report);
+
+// An operation: its command, its lookups, what came of it (under the
+// forest's strategy), then the step's drawing (drawStep).
 void drawUnion(std::string& text, const ObservedForest& forest, const UnionReport& report,
                bool color);
 void drawFind(std::string& text, const ObservedForest& forest, const FindReport& report,
@@ -90,15 +96,11 @@ void drawShowTree(std::string& text, const ObservedForest& forest, int a, bool c
 // changing anything: "7 → 6 → 4 → 0, 3 links to root 0; nothing re-pointed".
 void drawPath(std::string& text, const Lookup& path);
 
-// `compare`: the table of the four strategies.
+// `compare`: the table of the five strategies.
 void drawComparison(std::string& text, const Comparison& comparison);
 
 // The line that heads an operation's step: "union 4 3", "find 2".
 void drawOperation(std::string& text, const Operation& op);
-
-// A baseline's step, as the page tells it: the operation, and the links
-// the baseline's lookups followed in it.
-void drawBaselineStep(std::string& text, const Operation& op, std::uint64_t links);
 
 // The note under a baseline's figures once its replay stopped at its
 // budget: they are lower bounds.

@@ -89,11 +89,12 @@ function nativeParents(transcript) {
   return steps;
 }
 
-// The four strategies as these tests know them, apart from the engine: the
+// The five strategies as these tests know them, apart from the engine: the
 // word of the page's address and the name of `compare`'s row, in the order
 // the page offers them, the class first.
 const STRATEGY_LIST = [
   ['both', 'size rule and compression (the class)'],
+  ['rank', 'rank rule and compression'],
   ['size', 'size rule, no compression'],
   ['compression', 'compression, no size rule'],
   ['naive', 'no size rule, no compression'],
@@ -104,12 +105,16 @@ const STRATEGY_NAMES = Object.fromEntries(STRATEGY_LIST);
 // The baselines of `compare`, modelled: a lookup follows links to the root
 // (and, with compression, points every node it passed at the root); a union
 // puts b's root under a's, or, linking by size, the smaller group's root
-// under the larger's, a's on a tie. Returns the parents after each step.
+// under the larger's, a's on a tie, or, linking by rank, the lower rank's
+// root under the higher's, a's on a tie, whose rank grows. Returns the
+// parents after each step.
 function modelParents(n, operations, strategy) {
   const bySize = strategy === 'size' || strategy === 'both';
-  const compress = strategy === 'compression' || strategy === 'both';
+  const byRank = strategy === 'rank';
+  const compress = strategy === 'compression' || strategy === 'both' || byRank;
   const parent = Array.from({ length: n }, (_, i) => i);
   const size = new Array(n).fill(1);
+  const rank = new Array(n).fill(0);
   const find = (a) => {
     let root = a;
     while (parent[root] !== root) root = parent[root];
@@ -134,10 +139,11 @@ function modelParents(n, operations, strategy) {
       const ra = find(a);
       const rb = find(b);
       if (ra !== rb) {
-        if (bySize && size[ra] < size[rb]) {
+        if ((bySize && size[ra] < size[rb]) || (byRank && rank[ra] < rank[rb])) {
           parent[ra] = rb;
           size[rb] += size[ra];
         } else {
+          if (byRank && rank[ra] === rank[rb]) rank[ra] += 1;
           parent[rb] = ra;
           size[ra] += size[rb];
         }

@@ -83,25 +83,7 @@ function checkScript(explorerWasm, name, script, operations) {
   if (!session.forest) {
     return check(name, problems);
   }
-  // Each step's text is the native transcript's next block, with nothing
-  // between them but what is not a step (show, compare, help).
-  let cursor = 0;
-  for (let k = 0; k <= session.steps && problems.length === 0; ++k) {
-    const text = explorerWasm.at('both', k).text;
-    const at = native.out.indexOf(text, cursor);
-    const skipped = at < 0 ? '' : native.out.slice(cursor, at);
-    if (at < 0 || skipped.split('\n').some((line) => STEP_HEADER.test(line))) {
-      problems.push(`step ${k}: its text is not the native transcript's next block:\n${text}`);
-    } else {
-      cursor = at + text.length;
-    }
-    if (explorerWasm.at('both', k).text !== text) {
-      problems.push(`step ${k}: asked for again, its text is not the same`);
-    }
-    if (k > 0 && explorerWasm.operation(k) !== text.split('\n')[0]) {
-      problems.push(`step ${k}: operation '${explorerWasm.operation(k)}', its text begins '${text.split('\n')[0]}'`);
-    }
-  }
+  problems.push(...textProblems(explorerWasm, 'both', native.out, session.steps));
   if (session.nodes > 0 && session.nodes <= 20) {
     const parents = nativeParents(native.out);
     if (parents.length !== session.steps + 1) {
@@ -137,6 +119,95 @@ function checkScript(explorerWasm, name, script, operations) {
   check(name, problems);
 }
 
+// Each step's text under strategy is the next block of the native
+// transcript under the same --strategy, with nothing between them but what
+// is not a step (show, compare, help). The problems found.
+function textProblems(explorerWasm, strategy, nativeOut, steps) {
+  const problems = [];
+  let cursor = 0;
+  for (let k = 0; k <= steps && problems.length === 0; ++k) {
+    const text = explorerWasm.at(strategy, k).text;
+    const at = nativeOut.indexOf(text, cursor);
+    const skipped = at < 0 ? '' : nativeOut.slice(cursor, at);
+    if (at < 0 || skipped.split('\n').some((line) => STEP_HEADER.test(line))) {
+      problems.push(`${strategy} step ${k}: its text is not the native transcript's next block:\n${text}`);
+    } else {
+      cursor = at + text.length;
+    }
+    if (explorerWasm.at(strategy, k).text !== text) {
+      problems.push(`${strategy} step ${k}: asked for again, its text is not the same`);
+    }
+    if (k > 0 && explorerWasm.operation(k) !== text.split('\n')[0]) {
+      problems.push(`${strategy} step ${k}: operation '${explorerWasm.operation(k)}', its text begins '${text.split('\n')[0]}'`);
+    }
+  }
+  return problems;
+}
+
+// What every step of a strategy reports, modelled apart from the engine:
+// each lookup's path from the node asked for to its root and the nodes it
+// re-pointed (with compression, every node of the path below the root's
+// child), the root that went under another, and what the rule compared.
+// The rules are those of modelParents; these reports are written here.
+function modelReports(n, operations, strategy) {
+  const { rule, compresses } = {
+    both: { rule: 'size', compresses: true },
+    rank: { rule: 'rank', compresses: true },
+    size: { rule: 'size', compresses: false },
+    compression: { rule: 'first', compresses: true },
+    naive: { rule: 'first', compresses: false },
+  }[strategy];
+  const parent = Array.from({ length: n }, (_, i) => i);
+  const size = new Array(n).fill(1);
+  const rank = new Array(n).fill(0);
+  const lookUp = (a) => {
+    const path = [a];
+    while (parent[path[path.length - 1]] !== path[path.length - 1]) path.push(parent[path[path.length - 1]]);
+    const root = path[path.length - 1];
+    const repointed = compresses ? path.slice(0, -2) : [];
+    for (const x of repointed) parent[x] = root;
+    return { path, repointed };
+  };
+  const reports = [{ lookups: [], linked: null, compared: null }];
+  for (const [kind, a, b] of operations) {
+    const lookups = kind === 'find' ? [lookUp(a)] : [lookUp(a), lookUp(b)];
+    let linked = null;
+    let compared = null;
+    const [ra, rb] = lookups.map(({ path }) => path[path.length - 1]);
+    if (kind === 'union' && ra !== rb) {
+      const figures = rule === 'size' ? size : rank;
+      if (rule !== 'first') compared = { by: rule, first: figures[ra], second: figures[rb] };
+      const aUnder = rule !== 'first' && figures[ra] < figures[rb];
+      linked = aUnder ? { child: ra, root: rb } : { child: rb, root: ra };
+      if (rule === 'rank' && rank[ra] === rank[rb]) rank[ra] += 1;
+      parent[linked.child] = linked.root;
+      size[linked.root] += size[linked.child];
+    }
+    reports.push({ lookups, linked, compared });
+  }
+  return reports;
+}
+
+// Every strategy's reports of a script against modelReports at every
+// step, and its words those of the native --strategy. The problems found.
+function strategyReportProblems(wasmExplorer, name, script, operations) {
+  const problems = [];
+  const { steps } = wasmExplorer.load(script);
+  for (const strategy of STRATEGIES) {
+    const model = modelReports(wasmExplorer.session.nodes, operations, strategy);
+    for (let k = 0; k <= steps && problems.length === 0; ++k) {
+      const report = wasmExplorer.at(strategy, k);
+      const got = { lookups: report.lookups.map(({ path, repointed }) => ({ path, repointed })),
+        linked: report.linked, compared: report.compared };
+      const difference = reportDifference(model[k], got);
+      if (difference !== '') problems.push(`${name}: ${strategy} at step ${k}: ${difference.replaceAll('fresh', 'the model')}`);
+    }
+    const native = runNative(explorer, script, ['--color=never', `--strategy=${strategy}`]);
+    problems.push(...textProblems(wasmExplorer, strategy, native.out, steps).map((p) => `${name}: ${p}`));
+  }
+  return problems;
+}
+
 // A report as plain values, to compare whole: its arrays as lists.
 function plain(report) {
   return { ...report, parents: Array.from(report.parents), sizes: Array.from(report.sizes) };
@@ -153,7 +224,7 @@ function reportDifference(expected, got) {
 // The figures of every strategy of a script: at every step, those its
 // model's parents give (the group sizes, the groups, what the step
 // changed), and at the last step those of the native `compare` (the finds,
-// the same for all four, the links followed, the tallest tree ever and
+// the same for all, the links followed, the tallest tree ever and
 // now). The problems found, named by name.
 function figureProblems(wasmExplorer, name, script, operations) {
   const problems = [];
@@ -176,7 +247,7 @@ function figureProblems(wasmExplorer, name, script, operations) {
       const difference = reportDifference(expected, got);
       if (difference !== '') problems.push(`${name}: ${strategy} at step ${k}: ${difference.replaceAll('fresh', 'the model')}`);
     }
-    const row = out.slice(heading + 3, heading + 7).find((line) => line.startsWith(`${STRATEGY_NAMES[strategy]} `));
+    const row = out.slice(heading + 3, heading + 3 + STRATEGIES.length).find((line) => line.startsWith(`${STRATEGY_NAMES[strategy]} `));
     const [links, , ever, now] = row.slice(STRATEGY_NAMES[strategy].length).trim().split(/\s+/).map(Number);
     const last = wasmExplorer.at(strategy, steps);
     const got = [last.finds, last.links, last.tallestEver, last.tallest.height].join(' ');
@@ -191,7 +262,7 @@ function figureProblems(wasmExplorer, name, script, operations) {
 // The engine as the page drives it: a walk over the steps (forward one at a
 // time to the last, a jump back and forward again, then steps back and
 // forward, jumps and the same step again, from the seed), with at each stop
-// the drawn strategy asked first, then all four as the side drawings ask
+// the drawn strategy asked first, then all of them as the side drawings ask
 // them. Every report, its parents and sizes included, must be the one a
 // fresh load of the script gives when it jumps straight to that step. The
 // problems found, named by name.
@@ -210,7 +281,7 @@ function walkAgainstFresh(walker, fresh, name, script, seed) {
   }
   const jumped = new Map();
   for (const [i, k] of walk.entries()) {
-    for (const strategy of [STRATEGIES[pick(4)], ...STRATEGIES]) {
+    for (const strategy of [STRATEGIES[pick(STRATEGIES.length)], ...STRATEGIES]) {
       const key = `${strategy} ${k}`;
       if (!jumped.has(key)) {
         fresh.load(script);
@@ -269,17 +340,43 @@ async function main() {
   const fresh = await Explorer.start(factory, (what) => aborts.push(what));
   const walked = [];
   const figures = [];
+  const reports = [];
   for (let seed = 1; seed <= 12; ++seed) {
     const n = seed % 3 === 0 ? 40 : 2 + (seed % 19);
     const { text, operations } = randomScript(seed, n, 40);
     checkScript(wasm, `random script ${seed} (${n} nodes)`, text, operations);
     walked.push(...walkAgainstFresh(wasm, fresh, `script ${seed}`, text, seed));
     figures.push(...figureProblems(wasm, `script ${seed}`, text, operations));
+    reports.push(...strategyReportProblems(wasm, `script ${seed}`, text, operations));
   }
   check('random scripts 1 to 12: every strategy\'s sizes, groups and changes are its model\'s, ' +
     'its last figures the native compare\'s', figures);
+  check('random scripts 1 to 12: every strategy\'s lookups, link and comparison at every step are ' +
+    'its model\'s, and its words the native --strategy\'s', reports);
   check('random scripts 1 to 12, walked step by step, back and forward: every strategy reports ' +
     'at each step what a fresh load jumped to it does', walked);
+  // A data set's size, generated: 625 nodes, 900 pairs. Under every
+  // strategy each step's lookups account for every link it followed, so
+  // that a step which walked links always names the nodes it walked.
+  {
+    const problems = [];
+    const next = random(625);
+    const pairs = Array.from({ length: 900 }, () => `${Math.floor(next() * 625)} ${Math.floor(next() * 625)}`);
+    const { steps } = wasm.load(`625\n${pairs.join('\n')}\n`);
+    for (const strategy of STRATEGIES) {
+      let before = 0;
+      for (let k = 1; k <= steps && problems.length === 0; ++k) {
+        const report = wasm.at(strategy, k);
+        const walked = report.lookups.reduce((sum, { path }) => sum + path.length - 1, 0);
+        if (walked !== report.links - before) {
+          problems.push(`${strategy} at step ${k}: ${report.links - before} links followed, its lookups walked ${walked}`);
+        }
+        before = report.links;
+      }
+    }
+    check('625 nodes, 900 pairs: under every strategy each step\'s lookups walk the links it followed', problems);
+  }
+
   // Past 64 KiB the session runs quiet; the steps are still the native ones.
   const large = randomScript(99, 300, 9000, false);
   checkScript(wasm, 'a script past 64 KiB (300 nodes)', large.text, large.operations);
@@ -391,7 +488,7 @@ async function main() {
       const heading = out.findLastIndex((line) => line.startsWith('compare: '));
       wasm.load(script);
       for (const strategy of ['both', 'naive']) {
-        const row = out.slice(heading + 3, heading + 7).find((line) => line.startsWith(`${STRATEGY_NAMES[strategy]} `));
+        const row = out.slice(heading + 3, heading + 3 + STRATEGIES.length).find((line) => line.startsWith(`${STRATEGY_NAMES[strategy]} `));
         const ever = Number(row.slice(STRATEGY_NAMES[strategy].length).trim().split(/\s+/)[2]);
         const jumped = wasm.at(strategy, 1000).tallestEver;
         const walked = [1, 2].map((k) => wasm.at(strategy, k).tallestEver);
@@ -444,7 +541,7 @@ async function main() {
   // The strategies as the engine lists them are those these tests know, in
   // their order (the class first), numbered in the order compare gives its
   // rows; and these tests' names are compare's rows, in that order (neither
-  // rule, size, compression, both).
+  // rule, size, compression, both, rank).
   {
     const problems = [];
     const listed = wasm.strategies.map(({ word, name }) => [word, name]);
@@ -453,13 +550,14 @@ async function main() {
     }
     const out = runNative(explorer, '2\n0 1\ncompare\n').out.split('\n');
     const at = out.findIndex((line) => line.startsWith('compare:'));
-    const rows = out.slice(at + 3, at + 7).map((line) => line.replace(/\s+[\d.]+\s+[\d.]+\s+\d+\s+\d+$/, ''));
-    const names = ['naive', 'size', 'compression', 'both'].map((s) => STRATEGY_NAMES[s]);
+    const rows = out.slice(at + 3, at + 3 + STRATEGIES.length)
+      .map((line) => line.replace(/\s+[\d.]+\s+[\d.]+\s+\d+\s+\d+$/, ''));
+    const names = ['naive', 'size', 'compression', 'both', 'rank'].map((s) => STRATEGY_NAMES[s]);
     if (JSON.stringify(rows) !== JSON.stringify(names)) {
       problems.push(`compare's rows ${JSON.stringify(rows)}, these tests' names ${JSON.stringify(names)}`);
     }
     const numbered = [...wasm.strategies].sort((a, b) => a.id - b.id);
-    if (JSON.stringify(numbered.map(({ id }) => id)) !== '[0,1,2,3]' ||
+    if (JSON.stringify(numbered.map(({ id }) => id)) !== '[0,1,2,3,4]' ||
         JSON.stringify(numbered.map(({ name }) => name)) !== JSON.stringify(rows)) {
       problems.push(`the engine numbers them ${JSON.stringify(numbered.map(({ id, word }) => [id, word]))}`);
     }
