@@ -168,32 +168,72 @@ async function main() {
     check(`${name}, ${strategy}: back and forward give the state of loading &step=K`, backProblems);
   }
 
-  // The keys: → and ← step, space plays, none of them in a text field.
+  // The keys: → and ← step, Home and End go to the ends, space plays, on
+  // the page itself, in the drawing and on the timeline's buttons; on any
+  // other control each key does what that control does, and no more.
   {
     const { text, operations } = scripts[0];
     const native = nativeParents(runNative(explorer, text).out);
+    const last = operations.length;
     await open(page, pageDir, { input: text, step: 2 });
     await setSpeed(page, 0);
     const problems = [];
-    await page.focus('#explore');
+    const at = async (where, k, strategy = 'both') => {
+      problems.push(...compare(await drawn(page), k, strategy, expected(k, strategy)).map((p) => `${where}: ${p}`));
+    };
+    const expected = (k, strategy) => (strategy === 'both' ? native[k] : modelParents(native[0].length, operations, strategy)[k]);
+    const playing = () => page.$eval('#play', (b) => b.getAttribute('aria-pressed'));
+    await page.evaluate(() => document.activeElement.blur());
     await page.keyboard.press('ArrowRight');
-    problems.push(...compare(await drawn(page), 3, 'both', native[3]));
+    await at('the page, →', 3);
     await page.keyboard.press('ArrowLeft');
     await page.keyboard.press('ArrowLeft');
-    problems.push(...compare(await drawn(page), 1, 'both', native[1]));
+    await at('the page, ← ←', 1);
+    await page.$eval('#forest', (svg) => svg.focus());
+    await page.keyboard.press('ArrowRight');
+    await at('the drawing, →', 2);
+    await page.focus('#back');
+    await page.keyboard.press('End');
+    await at('a timeline button, End', last);
+    await page.keyboard.press('Home');
+    await at('a timeline button, Home', 0);
+    await page.keyboard.press('ArrowRight');
+    // Each other kind of control: the key does what the control does.
+    await page.focus('#quiet');
+    await page.keyboard.press('Space');
+    if (!(await page.$eval('#quiet', (box) => box.checked))) problems.push('space on the quiet box does not tick it');
+    await page.keyboard.press('Space');
+    await page.keyboard.press('ArrowLeft');
+    await at('the quiet box, space space ←', 1);
+    await page.focus('input[name="strategy"][value="both"]');
+    await page.keyboard.press('ArrowRight');
+    await at('a strategy radio, →', 1, 'size');
+    await page.keyboard.press('ArrowLeft');
+    await at('a strategy radio, ←', 1, 'both');
+    await page.focus('#step-slider');
+    await page.keyboard.press('ArrowRight');
+    await at('the slider, →', 2);
+    await page.focus('#zoom-in');
+    await page.keyboard.press('Space');
+    await page.focus('#transcript-panel summary');
+    await page.keyboard.press('Space');
+    if (!(await page.$eval('#transcript-panel', (d) => d.open))) problems.push('space on a summary does not open it');
+    await page.keyboard.press('Space');
     await page.focus('#script');
     await page.keyboard.press('ArrowRight');
     await page.keyboard.press('Space');
-    problems.push(...compare(await drawn(page), 1, 'both', native[1]));
-    await page.focus('#explore');
     await page.keyboard.press('End');
-    problems.push(...compare(await drawn(page), operations.length, 'both', native[operations.length]));
+    await at('the zoom button, a summary and the text field', 2);
+    if (await playing() !== 'false') problems.push('space on a control other than the timeline\'s started playing');
+    await page.$eval('#script', (area, value) => { area.value = value; }, text);
+    await page.focus('#play');
     await page.keyboard.press('Home');
     await page.keyboard.press('Space');
-    await page.waitForFunction((last) => document.querySelector('[data-step]').dataset.step === String(last) &&
-      document.getElementById('play').getAttribute('aria-pressed') === 'false', { timeout: 30000 }, operations.length);
-    problems.push(...compare(await drawn(page), operations.length, 'both', native[operations.length]));
-    check('the keys step and play, and do nothing while the focus is in a text field', problems);
+    await page.waitForFunction((end) => document.querySelector('[data-step]').dataset.step === String(end) &&
+      document.getElementById('play').getAttribute('aria-pressed') === 'false', { timeout: 30000 }, last);
+    await at('space on the play button, played to the end', last);
+    check('the keys step and play on the page, the drawing and the timeline, and on other controls do what they do',
+      problems);
   }
 
   // An animation ends in its step's state: the same parents, and every node
@@ -360,8 +400,9 @@ async function main() {
   }
 
   // The strategies are shown in the explorer's words (those of compare's
-  // rows, which the node test checks), on the radios and in the side table,
-  // the class first, and the class is drawn when the address names none.
+  // rows, which the node test checks): on the radios the class first; in
+  // the side table in compare's order with compare's figures; the side
+  // drawings at one scale; the class drawn when the address names none.
   {
     const problems = [];
     const { TOUR } = require('./pictures.js');
@@ -371,16 +412,29 @@ async function main() {
         .map((input) => [input.value, input.parentElement.textContent.trim()]),
       checked: document.querySelector('input[name="strategy"]:checked')?.value,
       rows: [...document.querySelectorAll('#side-by-side tr[data-strategy]')]
-        .map((tr) => [tr.dataset.strategy, tr.querySelector('th').textContent]),
+        .map((tr) => [...tr.querySelectorAll('th, td.number')].map((c) => c.textContent)),
+      scales: [...document.querySelectorAll('#sides svg')].map((svg) => svg.getAttribute('viewBox').split(' ').slice(2).join(' ')),
     }));
     const expected = JSON.stringify(STRATEGIES.map((strategy) => [strategy, STRATEGY_NAMES[strategy]]));
-    for (const [where, pairs] of [['radios', shown.radios], ['side table', shown.rows]]) {
-      if (JSON.stringify(pairs) !== expected) problems.push(`${where}: ${JSON.stringify(pairs)}, not ${expected}`);
+    if (JSON.stringify(shown.radios) !== expected) problems.push(`radios: ${JSON.stringify(shown.radios)}, not ${expected}`);
+    // compare's rows: the name, links followed, links per find, tallest ever and now.
+    const compared = runNative(explorer, `${TOUR}compare\n`).out.split('\n')
+      .filter((line) => STRATEGIES.some((word) => line.startsWith(STRATEGY_NAMES[word])))
+      .map((line) => {
+        const [, name, links, perFind, ever, now] = line.match(/^(.*\S)\s+(\d+)\s+([\d.]+)\s+(\d+)\s+(\d+)$/);
+        return [name, links, perFind, now, ever];
+      });
+    if (compared.length !== STRATEGIES.length || JSON.stringify(shown.rows) !== JSON.stringify(compared)) {
+      problems.push(`side table: ${JSON.stringify(shown.rows)}, compare's rows ${JSON.stringify(compared)}`);
+    }
+    if (shown.scales.length !== STRATEGIES.length || new Set(shown.scales).size !== 1) {
+      problems.push(`the side drawings' boxes: ${shown.scales.join(', ')}`);
     }
     if (shown.checked !== STRATEGIES[0] || (await drawn(page)).strategy !== STRATEGIES[0]) {
       problems.push(`${shown.checked} is checked, ${(await drawn(page)).strategy} drawn, not ${STRATEGIES[0]}`);
     }
-    check('the strategies are named in the explorer\'s words on the page, the class first', problems);
+    check('the strategies are named in the explorer\'s words, the class first on the radios, side by side ' +
+      'in compare\'s order and figures, at one scale', problems);
   }
 
   // The input's hint names every command the explorer reads, as its help
