@@ -114,7 +114,10 @@
   // its words, once; while playing, only where play stops.
   function announce() {
     if (player.playing || !state.report) return;
-    const words = `${$('view-heading').textContent.replace(/\s+/g, ' ').trim()}. ${state.report.text.split('\n')[0]}`;
+    // The words begin with the operation, which the heading names already.
+    const lines = state.report.text.split('\n');
+    const first = state.step > 0 && lines[0] === state.explorer.operation(state.step) ? lines[1] : lines[0];
+    const words = `${$('view-heading').textContent.replace(/\s+/g, ' ').trim()}. ${first}`;
     if (words !== state.said) {
       remember({ said: words });
       $('step-said').textContent = words;

@@ -16,7 +16,7 @@
 
 const fs = require('fs');
 const path = require('path');
-const { randomScript, runNative, nativeParents, modelParents, STRATEGIES, STRATEGY_NAMES } = require('./scripts.js');
+const { randomScript, runNative, nativeParents, modelParents, STRATEGIES, STRATEGY_NAMES, STEP_HEADER } = require('./scripts.js');
 const { puppeteer, launch, open } = require('./browser.js');
 const { PICTURES } = require('./pictures.js');
 
@@ -506,6 +506,91 @@ async function main() {
     } else {
       console.log('- mediumUF.txt not checked: no data folder was given, or it holds no mediumUF.txt');
     }
+  }
+
+  // A screen reader hears each step once, in the polite live region: its
+  // heading and the first line of its words; while playing, only the step
+  // where play stops.
+  {
+    const problems = [];
+    const { text, operations } = scripts[1];
+    const native = runNative(explorer, text).out;
+    await open(page, pageDir, { input: text, step: 0 });
+    await setSpeed(page, 0);
+    const region = await page.$eval('#step-said', (e) => [e.getAttribute('aria-live'), e.getAttribute('role')]);
+    if (region.join(' ') !== 'polite status') problems.push(`the region is ${region.join(' ')}`);
+    await page.evaluate(() => {
+      window.heard = [];
+      new MutationObserver(() => window.heard.push(document.getElementById('step-said').textContent))
+        .observe(document.getElementById('step-said'), { childList: true, characterData: true, subtree: true });
+    });
+    await page.evaluate(() => document.activeElement.blur());
+    await page.keyboard.press('ArrowRight');
+    await page.keyboard.press('Space');
+    await page.waitForFunction((end) => document.querySelector('[data-step]').dataset.step === String(end) &&
+      document.getElementById('play').getAttribute('aria-pressed') === 'false', { timeout: 30000 }, operations.length);
+    const heard = await page.evaluate(() => window.heard);
+    // Each step's header and the first line of its words, as the native
+    // explorer prints them.
+    const lines = native.split('\n');
+    const headers = lines.flatMap((line, i) => (STEP_HEADER.test(line) ? [i] : []));
+    const said = (k) => `Step ${k} of ${operations.length}: ${lines[headers[k - 1]]}. ${lines[headers[k - 1] + 1]}`;
+    const expected = [said(1), said(operations.length)];
+    if (JSON.stringify(heard) !== JSON.stringify(expected)) {
+      problems.push(`heard ${JSON.stringify(heard)}, expected ${JSON.stringify(expected)}`);
+    }
+    check('each step is announced once, and while playing only where play stops', problems);
+  }
+
+  // Borders that carry meaning reach 3:1 against what lies behind them.
+  {
+    const problems = await page.evaluate(() => {
+      const rgb = (colour) => colour.match(/[\d.]+/g).map(Number);
+      const luminance = ([r, g, b]) => {
+        const linear = (c) => (c / 255 <= 0.03928 ? c / 255 / 12.92 : ((c / 255 + 0.055) / 1.055) ** 2.4);
+        return 0.2126 * linear(r) + 0.7152 * linear(g) + 0.0722 * linear(b);
+      };
+      const behind = (e) => {
+        for (let at = e.parentElement; at; at = at.parentElement) {
+          const colour = rgb(getComputedStyle(at).backgroundColor);
+          if (colour.length === 3 || colour[3] > 0) return colour.slice(0, 3);
+        }
+        return [255, 255, 255];
+      };
+      const found = [];
+      for (const selector of ['#forest', '#strategy', '.cells span:not(.more)', '#sides figure', '#side-by-side figure.chosen']) {
+        const e = document.querySelector(selector);
+        if (!e) {
+          found.push(`${selector}: not on the page`);
+          continue;
+        }
+        const [a, b] = [luminance(rgb(getComputedStyle(e).borderTopColor)), luminance(behind(e))];
+        const ratio = (Math.max(a, b) + 0.05) / (Math.min(a, b) + 0.05);
+        if (ratio < 3) found.push(`${selector}: its border is ${ratio.toFixed(2)}:1`);
+      }
+      return found;
+    });
+    check('the borders that carry meaning reach 3:1', problems);
+  }
+
+  // axe-core finds nothing at the bare page's first step, mid-script, with
+  // a baseline drawn, and on a phone's screen.
+  {
+    const problems = [];
+    const { TOUR } = require('./pictures.js');
+    const axe = require.resolve('axe-core/axe.min.js', { paths: [__dirname] });
+    const states = [['the bare page', {}], ['mid-script', { input: TOUR, step: 5 }],
+      ['a baseline', { input: TOUR, step: 7, strategy: 'naive' }], ['a phone', { input: TOUR, step: 8 }]];
+    for (const [name, state] of states) {
+      if (name === 'a phone') await page.setViewport({ width: 390, height: 844 });
+      await open(page, pageDir, state);
+      await page.addScriptTag({ path: axe });
+      const found = await page.evaluate(async () => (await window.axe.run(document, { resultTypes: ['violations'] }))
+        .violations.map((v) => `${v.id}: ${v.nodes.slice(0, 3).map((n) => n.target.join(' ')).join(', ')}`));
+      problems.push(...found.map((v) => `${name}: ${v}`));
+    }
+    await page.setViewport({ width: 1200, height: 1400 });
+    check('axe-core finds no violation at step 0, mid-script, with a baseline drawn, and on a phone', problems);
   }
 
   // The pictures of the docs show the states their links give.
