@@ -57,6 +57,10 @@ function drawn(page) {
       places: Object.fromEntries(nodes.map((n) => [n.dataset.node, n.getAttribute('transform')])),
       sideNodes: document.querySelectorAll('#side-by-side [data-node]').length,
       animating: document.getElementById('forest').dataset.animating,
+      // The marks of a changed link: squares, dashed links, labels with *.
+      marks: document.querySelectorAll('#forest .changed').length +
+        [...document.querySelectorAll('#forest .label')].filter((t) => t.textContent.endsWith('*')).length,
+      ghosts: document.querySelectorAll('#forest [data-ghost]').length,
       messages: document.getElementById('messages').textContent,
       report: document.getElementById('report').textContent,
     };
@@ -236,29 +240,54 @@ async function main() {
       problems);
   }
 
-  // An animation ends in its step's state: the same parents, and every node
-  // where loading the step puts it.
+  // An animation begins in the state before its step, drawn as it was
+  // (no mark of a change), and ends in its step's state: the same parents,
+  // its marks, and every node where loading the step puts it; at any size.
   {
     const { text, operations } = scripts[3];
     const native = nativeParents(runNative(explorer, text).out);
     const problems = [];
-    for (const k of [1, Math.floor(operations.length / 2), operations.length]) {
-      await open(page, pageDir, { input: text, step: k });
+    const animate = async (script, k) => {
+      await open(page, pageDir, { input: script, step: k });
       const still = await drawn(page);
-      await open(page, pageDir, { input: text, step: k - 1 });
+      await open(page, pageDir, { input: script, step: k - 1 });
       await setSpeed(page, 150);
       await page.click('#forward');
       const during = await drawn(page);
       if (during.animating !== 'true') problems.push(`step ${k}: no animation began`);
       await page.waitForFunction(() => document.getElementById('forest').dataset.animating === 'false',
         { timeout: 20000 });
-      const after = await drawn(page);
+      return { still, during, after: await drawn(page) };
+    };
+    for (const k of [1, Math.floor(operations.length / 2), operations.length]) {
+      const { still, during, after } = await animate(text, k);
+      problems.push(...compare({ ...during, step: k }, k, 'both', native[k - 1]).map((p) => `the first frame: ${p}`));
+      if (during.marks !== 0) problems.push(`step ${k}: the first frame has ${during.marks} marks of a change`);
       problems.push(...compare(after, k, 'both', native[k]));
+      if (after.marks !== still.marks) problems.push(`step ${k}: ${after.marks} marks at the end, ${still.marks} at &step=${k}`);
       if (JSON.stringify(after.places) !== JSON.stringify(still.places)) {
         problems.push(`step ${k}: after the animation the nodes stand elsewhere than at &step=${k}`);
       }
     }
-    check('an animation ends in the state of its step', problems);
+    // Past 300 nodes only the drawn nodes move: a find that compresses a
+    // path of three links, in a forest of 400.
+    const large = '400\n0 1\n2 3\n0 2\n4 5\n6 7\n4 6\n0 4\nfind 7\n';
+    const native400 = modelParents(400, [[0, 1], [2, 3], [0, 2], [4, 5], [6, 7], [4, 6], [0, 4]]
+      .map(([a, b]) => ['union', a, b]).concat([['find', 7]]), 'both');
+    const { during, after } = await animate(large, 8);
+    for (const [when, shown, parents] of [['the first frame', during, native400[7]], ['the end', after, native400[8]]]) {
+      const wrong = shown.parents.filter(([node, parent]) => parents[node] !== parent);
+      if (shown.parents.length < 4 || wrong.length > 0) {
+        problems.push(`400 nodes, ${when}: ${shown.parents.length} drawn, ${JSON.stringify(wrong)} not as the class has them`);
+      }
+    }
+    if (during.marks !== 0 || after.marks === 0 || after.ghosts === 0) {
+      problems.push(`400 nodes: ${during.marks} marks first, ${after.marks} at the end, ${after.ghosts} old links`);
+    }
+    await page.click('#ghosts');
+    if ((await drawn(page)).ghosts !== 0) problems.push('the old path stays when its box is unticked');
+    check('an animation begins as the forest was and ends in the state of its step, at 400 nodes too; ' +
+      'the old path stays faint until its box is unticked', problems);
 
     // A reader who asks for less motion gets the step at once.
     const still = [];
