@@ -148,6 +148,9 @@
     setStrategy(asked.strategy ?? words[0]);
     asked.problems.forEach((problem) => say(problem, 'error'));
     setStrategyControls();
+    // The input is shown to a newcomer; a link's reader sees its steps, and
+    // opens the input when asked.
+    $('input-panel').open = asked.input === null;
     // A bare page opens at the start of its example; a link without a step,
     // at its last.
     const step = asked.input === null && asked.step === null && asked.problems.length === 0 ? 0 : asked.step;
@@ -474,6 +477,7 @@
         note.hidden = false;
         note.textContent = `Exploring ${file.name} (${file.size} bytes), too large to edit here.`;
       }
+      $('input-panel').open = false;
       later(() => explore(text, file.name, null, false));
     };
     reader.onerror = () => say(`union-find-explore: cannot read '${file.name}': ${reader.error}`, 'error');
@@ -493,7 +497,10 @@
   };
 
   function wire() {
-    $('explore').addEventListener('click', () => later(() => explore($('script').value, '', null, false)));
+    $('explore').addEventListener('click', () => {
+      $('input-panel').open = false;
+      later(() => explore($('script').value, '', null, false));
+    });
     $('file').addEventListener('change', readFile);
     for (const id of ['first', 'back', 'forward', 'last']) $(id).addEventListener('click', actions[id]);
     $('play').addEventListener('click', actions.togglePlay);

@@ -69,7 +69,7 @@
     const table = document.createElement('table');
     table.innerHTML = '<caption>Links followed so far, and the tallest trees, as compare gives them</caption>' +
       '<tr><th scope="col">strategy</th><th scope="col">links followed</th>' +
-      '<th scope="col"><span class="visually-hidden">links followed, as a bar</span></th>' +
+      '<th scope="col" class="bar-head"><span class="visually-hidden">links followed, as a bar</span></th>' +
       '<th scope="col">links per find</th><th scope="col">tallest now</th><th scope="col">tallest ever</th></tr>';
     reports.forEach((r, i) => table.append(sideRow(r, order[i], names[order[i]], most)));
     bars.replaceChildren(table);

@@ -82,6 +82,11 @@ function compare(state, k, strategy, expected) {
   return problems;
 }
 
+// Opens the input panel, which folds away once a script is explored.
+async function showInput(page) {
+  await page.$eval('#input-panel', (panel) => { panel.open = true; });
+}
+
 async function setSpeed(page, value) {
   await page.select('#speed', String(value));
 }
@@ -203,6 +208,7 @@ async function main() {
     await at('a timeline button, Home', 0);
     await page.keyboard.press('ArrowRight');
     // Each other kind of control: the key does what the control does.
+    await showInput(page);
     await page.focus('#quiet');
     await page.keyboard.press('Space');
     if (!(await page.$eval('#quiet', (box) => box.checked))) problems.push('space on the quiet box does not tick it');
@@ -336,7 +342,9 @@ async function main() {
     for (const words of ["step 99 is not between 0 and 9", "strategy 'fastest' is not one of"]) {
       if (!state.messages.includes(words)) problems.push(`no message '${words}…': ${state.messages}`);
     }
+    await showInput(page);
     await page.click('#quiet');
+    await showInput(page);
     await page.click('#explore');
     await page.waitForSelector('body[data-ready="true"]', { timeout: 30000 });
     const transcript = await page.$eval('#transcript', (e) => e.textContent);
@@ -385,6 +393,7 @@ async function main() {
     await open(page, pageDir, {});
     await setSpeed(page, 0);
     await page.$eval('#script', (area, value) => { area.value = value; }, script);
+    await showInput(page);
     await page.click('#explore');
     await page.waitForSelector('body[data-ready="true"]', { timeout: 30000 });
     await jump(page, 2);
@@ -481,6 +490,7 @@ async function main() {
     const { text } = randomScript(7, 200, 6000, false);
     await open(page, pageDir, {});
     await page.$eval('#script', (area, value) => { area.value = value; }, text);
+    await showInput(page);
     await page.click('#explore');
     await page.waitForSelector('body[data-ready="true"]', { timeout: 30000 });
     const note = await page.$eval('#link-note', (e) => e.textContent);
@@ -492,6 +502,7 @@ async function main() {
       const short = '3\n0 1\n';
       const script = short + 'x'.repeat(bytes - encodeURIComponent(short).length);
       await page.$eval('#script', (area, value) => { area.value = value; }, script);
+      await showInput(page);
       await page.click('#explore');
       await page.waitForSelector('body[data-ready="true"]', { timeout: 30000 });
       const link = await page.$eval('#link', (a) => (a.hidden ? null : a.getAttribute('href')));
@@ -535,6 +546,35 @@ async function main() {
     } else {
       console.log('- mediumUF.txt not checked: no data folder was given, or it holds no mediumUF.txt');
     }
+  }
+
+  // One screen at any width: at 320, 390 and 640 px (a 1280 px window at
+  // 200 % zoom) nothing needs scrolling sideways; at 1280 by 800, opened
+  // from a link, the timeline, the drawing and the step's words are on the
+  // screen together, the input folded away until asked for.
+  {
+    const problems = [];
+    const { TOUR } = require('./pictures.js');
+    for (const [width, height] of [[320, 640], [390, 844], [640, 800], [1280, 800]]) {
+      await page.setViewport({ width, height });
+      await open(page, pageDir, { input: TOUR, step: 8 });
+      const seen = await page.evaluate(() => {
+        const box = (id) => document.getElementById(id).getBoundingClientRect();
+        const line = parseFloat(getComputedStyle(document.getElementById('report')).lineHeight) || 16;
+        return { scrollWidth: document.documentElement.scrollWidth, inputOpen: document.getElementById('input-panel').open,
+          bottoms: { timeline: box('timeline').bottom, forest: box('forest').bottom, words: box('report').top + 3 * line } };
+      });
+      if (seen.scrollWidth > width) problems.push(`${width} px: the page is ${seen.scrollWidth} px wide`);
+      if (width === 1280) {
+        for (const [what, bottom] of Object.entries(seen.bottoms)) {
+          if (bottom > height) problems.push(`1280 by 800: the ${what} ends at ${Math.round(bottom)} px`);
+        }
+        if (seen.inputOpen) problems.push('1280 by 800: the input is open');
+      }
+    }
+    await page.setViewport({ width: 1200, height: 1400 });
+    check('no sideways scrolling at 320, 390 and 640 px; at 1280 by 800 the timeline, drawing and words on one screen',
+      problems);
   }
 
   // A screen reader hears each step once, in the polite live region: its
