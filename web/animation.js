@@ -32,11 +32,12 @@
   }
 
   // Plays the step from before to after on svg, where layout places after's
-  // drawn nodes; view(box) fits the view to the box of both states. caption
-  // hears each phase's words; done() is called once it has played (and
-  // never once cancelled). Returns {cancel}.
-  function play({ svg, before, after, layout, speed, view, caption, done }) {
-    const old = layOutOn(before.parents, layout.positions.keys());
+  // drawn nodes; joined is the order children had joined before the step
+  // (null for node order). view(positions) fits the view to both states'
+  // nodes; caption hears each phase's words; done() is called once it has
+  // played (and never once cancelled). Returns {cancel}.
+  function play({ svg, before, after, layout, joined, speed, view, caption, done }) {
+    const old = layOutOn(before.parents, layout.positions.keys(), joined);
     const shown = drawForest(svg, { ...after, parents: before.parents, sizes: before.sizes }, old,
       { marked: false });
     view(old.positions);

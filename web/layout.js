@@ -18,12 +18,16 @@
   const RADIUS = 14;
 
   // Child lists of a parent array, as first[] and next[]: each node's
-  // children in node order.
-  function childLists(parents) {
+  // children in the order they joined it, as the explorer's text tree lists
+  // them, where joined (joinOrder's) is given; else in node order.
+  function childLists(parents, joined = null) {
     const n = parents.length;
     const first = new Int32Array(n).fill(-1);
     const next = new Int32Array(n).fill(-1);
-    for (let x = n - 1; x >= 0; --x) {
+    const nodes = Array.from({ length: n }, (_, x) => x);
+    if (joined) nodes.sort((a, b) => joined[a] - joined[b] || a - b);
+    for (let i = n - 1; i >= 0; --i) {
+      const x = nodes[i];
       const p = parents[x];
       if (p !== x) {
         next[x] = first[p];
@@ -31,6 +35,18 @@
       }
     }
     return { first, next };
+  }
+
+  // When each node joined its parent: its rank among the links that steps
+  // made, from each step's changed links ([node, from, to]) in turn; -1 for
+  // a node never linked.
+  function joinOrder(n, steps) {
+    const joined = new Int32Array(n).fill(-1);
+    let rank = 0;
+    for (const changed of steps) {
+      for (const [node] of changed) joined[node] = rank++;
+    }
+    return joined;
   }
 
   // The nodes a report names: the walked paths, the re-pointed nodes and the
@@ -74,10 +90,10 @@
   // Which nodes to draw: all of a small forest; else the trees the step
   // touched, whole when small, else their roots and the touched paths.
   // {roots, include (null for all), lists, whole, note}.
-  function chooseNodes(report) {
+  function chooseNodes(report, joined) {
     const parents = report.parents;
     const n = parents.length;
-    const lists = childLists(parents);
+    const lists = childLists(parents, joined);
     if (n <= DRAWN_WHOLE) {
       return { roots: rootsOf(parents), include: null, lists, whole: true, note: '' };
     }
@@ -224,9 +240,10 @@
   }
 
   // The layout of a step: which nodes are drawn and where, with the note
-  // that says what is left out. {positions, cut, whole, lists, note}.
-  function layOut(report) {
-    const choice = chooseNodes(report);
+  // that says what is left out; joined orders each node's children.
+  // {positions, cut, whole, lists, note}.
+  function layOut(report, joined = null) {
+    const choice = chooseNodes(report, joined);
     const placed = placeNodes(choice);
     let note = choice.note;
     if (placed.cut) note += `${note ? '; ' : ''}${cutNote(report, placed.positions)}`;
@@ -236,13 +253,13 @@
   // The same nodes as another parent array had them: how the nodes of a
   // step's drawing stood before it (parents the state before), so that an
   // animation moves only the nodes drawn. A node whose parent is not among
-  // them stands as a root.
-  function layOutOn(parents, nodes) {
+  // them stands as a root; joined orders each node's children.
+  function layOutOn(parents, nodes, joined = null) {
     const include = new Set(nodes);
     const first = new Int32Array(parents.length).fill(-1);
     const next = new Int32Array(parents.length).fill(-1);
     const roots = [];
-    const sorted = [...include].sort((a, b) => a - b);
+    const sorted = [...include].sort((a, b) => (joined ? joined[a] - joined[b] : 0) || a - b);
     for (let i = sorted.length - 1; i >= 0; --i) {
       const x = sorted[i];
       const p = parents[x];
@@ -253,7 +270,7 @@
         first[p] = x;
       }
     }
-    roots.reverse();
+    roots.sort((a, b) => a - b);
     return placeNodes({ roots, include, lists: { first, next }, whole: false });
   }
 
@@ -300,7 +317,7 @@
   }
 
   const api = { DRAWN_WHOLE, TREE_DRAWN_WHOLE, MOST_DRAWN, X_UNIT, Y_UNIT, RADIUS,
-    childLists, touched, walkedNodes, rootOf, layOut, layOutOn, layOutWhole, boundsOf, union, linkEnds };
+    childLists, joinOrder, touched, walkedNodes, rootOf, layOut, layOutOn, layOutWhole, boundsOf, union, linkEnds };
   if (typeof module === 'object' && module.exports) {
     module.exports = api;
   } else {

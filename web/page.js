@@ -25,6 +25,9 @@
   const LINK_LIMIT = 32 * 1024;
   // Past this many nodes, the baselines are replayed only while shown.
   const SIDE_OPEN_UP_TO = 20000;
+  // Up to this many steps, the drawing orders each node's children as they
+  // joined it (the text tree's order), from every step's changed links.
+  const JOINS_UP_TO = 5000;
   // Past this many steps, the page says that quiet is the faster way.
   const LARGE_STEPS = 300000;
   // The text of a script put into the text field at most, in bytes.
@@ -56,6 +59,8 @@
     saveUrl: null,      // a file of the script, for one too long for a link
     saveUrlOf: null,
     said: '',           // what #step-said last announced
+    joins: null,        // the links each step made, for the order children joined:
+                        // {session, strategy, steps: [changed links of step 1, 2, ...]}
   });
 
   function setEngine(explorer) {
@@ -85,6 +90,10 @@
   // script, the saved file, the words last announced, the box a view fits.
   function remember(changes) {
     Object.assign(state, changes);
+  }
+
+  function setJoins(joins) {
+    state.joins = joins;
   }
 
   function setAnimation(animation) {
@@ -240,13 +249,15 @@
     // A step typed as 2.5 is step 2, as its link then says.
     k = Math.max(0, Math.min(state.session.steps, Math.floor(k)));
     const before = state.report;
+    const joins = joinsUpTo(k);
     const report = state.explorer.at(state.strategy, k);
     if (report.error) {
       say(report.error, 'error');
       return;
     }
     cancelAnimation();
-    setShown(k, report, Layout.layOut(report));
+    const joined = joins && Layout.joinOrder(report.parents.length, joins.slice(0, k));
+    setShown(k, report, Layout.layOut(report, joined));
     const view = $('main-view');
     view.dataset.step = String(k);
     view.dataset.strategy = state.strategy;
@@ -272,6 +283,23 @@
     announce();
   }
 
+  // The changed links of steps 1 to k of the strategy drawn, for a forest
+  // drawn whole, asked of the engine once each; null when not kept.
+  function joinsUpTo(k) {
+    if (state.session.nodes > Layout.DRAWN_WHOLE || state.session.steps > JOINS_UP_TO) return null;
+    const joins = state.joins;
+    if (!joins || joins.session !== state.session || joins.strategy !== state.strategy) {
+      setJoins({ session: state.session, strategy: state.strategy, steps: [] });
+    }
+    const steps = state.joins.steps;
+    while (steps.length < k) {
+      const report = state.explorer.at(state.strategy, steps.length + 1);
+      if (!report || report.error) return null;
+      steps.push(report.changed);
+    }
+    return steps;
+  }
+
   // The step shown, drawn still.
   function drawStep() {
     const svg = $('forest');
@@ -286,8 +314,11 @@
   function animateStep(before, after, speed) {
     const svg = $('forest');
     $('drawing-note').textContent = state.layout.note;
+    const joins = state.joins && state.joins.session === state.session && state.joins.strategy === state.strategy &&
+      state.joins.steps.length >= after.step ? state.joins.steps.slice(0, after.step - 1) : null;
     setAnimation(Animation.play({
       svg, before, after, layout: state.layout, speed,
+      joined: joins && Layout.joinOrder(before.parents.length, joins),
       view: (positions) => {
         if (!state.viewChosen) {
           remember({ bounds: Layout.union(Layout.boundsOf(positions), state.bounds) });

@@ -71,6 +71,20 @@ test('a star is one level of leaves, side by side, under its root in the middle'
   assert.ok(leaves.every(([, at]) => at.y === positions.get(4).y + Layout.Y_UNIT));
 });
 
+test('a root\'s children stand in the order they joined it, where that order is given', () => {
+  // 8, then 2, then 5 joined 4; 5 left and joined again last.
+  const parents = identity(9);
+  for (const x of [8, 2, 5]) parents[x] = 4;
+  const steps = [[[5, 5, 4]], [[8, 8, 4]], [[2, 2, 4]], [[5, 4, 4]]];
+  const joined = Layout.joinOrder(9, steps);
+  assert.deepStrictEqual([...joined], [-1, -1, 2, -1, -1, 3, -1, -1, 1]);
+  for (const [order, expected] of [[joined, [8, 2, 5]], [null, [2, 5, 8]]]) {
+    const { positions } = Layout.layOut(report(parents), order);
+    const kids = [2, 5, 8].sort((a, b) => positions.get(a).x - positions.get(b).x);
+    assert.deepStrictEqual(kids, expected, order ? 'as they joined' : 'in node order');
+  }
+});
+
 test('a chain is one column, each node under its parent; past the budget it is cut, with the walk in words', () => {
   {
     const n = 40;

@@ -16,7 +16,7 @@
 
 const fs = require('fs');
 const path = require('path');
-const { randomScript, runNative, nativeParents, modelParents, STRATEGIES, STRATEGY_NAMES, STEP_HEADER } = require('./scripts.js');
+const { randomScript, runNative, nativeParents, nativeChildren, modelParents, STRATEGIES, STRATEGY_NAMES, STEP_HEADER } = require('./scripts.js');
 const { puppeteer, launch, open } = require('./browser.js');
 const { PICTURES } = require('./pictures.js');
 
@@ -55,6 +55,16 @@ function drawn(page) {
       strategy: document.getElementById('main-view').dataset.strategy,
       parents: nodes.map((n) => [Number(n.dataset.node), Number(n.dataset.parent)]),
       places: Object.fromEntries(nodes.map((n) => [n.dataset.node, n.getAttribute('transform')])),
+      // Each drawn node's children, left to right, as nativeChildren gives them.
+      children: (() => {
+        const x = (n) => Number(n.getAttribute('transform').match(/translate\(([-\d.e]+)/)[1]);
+        const kids = new Map();
+        for (const n of [...nodes].sort((a, b) => x(a) - x(b))) {
+          const [node, parent] = [Number(n.dataset.node), Number(n.dataset.parent)];
+          if (node !== parent) kids.set(parent, [...(kids.get(parent) || []), node]);
+        }
+        return [...kids].sort((a, b) => a[0] - b[0]).map(([p, list]) => `${p}:${list.join(' ')}`);
+      })(),
       sideNodes: document.querySelectorAll('#side-by-side [data-node]').length,
       animating: document.getElementById('forest').dataset.animating,
       // The marks of a changed link: squares, dashed links, labels with *.
@@ -133,14 +143,21 @@ async function main() {
     await open(page, pageDir, { input: text });
     await setSpeed(page, 0);
     const problems = [];
+    const children = nativeChildren(native.out);
     for (const strategy of STRATEGIES) {
       await chooseStrategy(page, strategy);
       for (let k = 0; k <= operations.length; ++k) {
         await jump(page, k);
-        problems.push(...compare(await drawn(page), k, strategy, expected[strategy][k]));
+        const state = await drawn(page);
+        problems.push(...compare(state, k, strategy, expected[strategy][k]));
+        // The class's children in the order its text tree lists them.
+        if (strategy === 'both' && state.children.join(', ') !== children[k].join(', ')) {
+          problems.push(`step ${k}: children drawn ${state.children.join(', ')}, the text tree's ${children[k].join(', ')}`);
+        }
       }
     }
-    check(`${name}: every step of every strategy, jumped to, is drawn as expected`, problems);
+    check(`${name}: every step of every strategy, jumped to, is drawn as expected, the class's children ` +
+      'in its text tree\'s order', problems);
 
     // Loading &step=K gives what back and forward give.
     const loaded = [];
@@ -381,6 +398,23 @@ async function main() {
     if (shown !== '2' || !link.includes('&step=2&')) problems.push(`2.5 typed: step ${shown} shown, link ${link}`);
     check('an address\'s step: the last and 0 shown, an empty, fractional, huge or too large one refused; ' +
       '2.5 typed is step 2', problems);
+  }
+
+  // The bare page opens at the start of its example, the tour's pairs, with
+  // its input open; a link with a script and no step, at its last step.
+  {
+    const problems = [];
+    const { TOUR } = require('./pictures.js');
+    const native = nativeParents(runNative(explorer, TOUR).out);
+    await open(page, pageDir, {});
+    const bare = await drawn(page);
+    problems.push(...compare(bare, 0, 'both', native[0]).map((p) => `the bare page: ${p}`));
+    const example = await page.$eval('#script', (area) => area.value);
+    if (example !== TOUR) problems.push(`the example is ${JSON.stringify(example)}, not the tour's pairs`);
+    if (!(await page.$eval('#input-panel', (panel) => panel.open))) problems.push('the bare page\'s input is folded');
+    await open(page, pageDir, { input: TOUR });
+    problems.push(...compare(await drawn(page), 9, 'both', native[9]).map((p) => `a link without a step: ${p}`));
+    check('the bare page opens at step 0 of the tour\'s pairs; a link without a step at its last', problems);
   }
 
   // The page's own link, opened again, gives back the script, the step and
