@@ -464,7 +464,7 @@ async function main() {
       if (state.parents.length !== main || parents !== '0:1') {
         problems.push(`${n} nodes: ${state.parents.length} drawn, not ${main}, links '${parents}'`);
       }
-      if (sides.join(' ') !== (side > 0 ? Array(4).fill(side).join(' ') : '')) {
+      if (sides.join(' ') !== (side > 0 ? Array(STRATEGIES.length).fill(side).join(' ') : '')) {
         problems.push(`${n} nodes: side drawings of ${sides.join(', ') || 'none'}`);
       }
     }
