@@ -22,13 +22,23 @@
     return `find ${path[0]}: at ${path[i]}, its parent is ${path[i + 1]}`;
   }
 
-  // The caption of the swing: the links the step changed, the first few.
+  // Nodes in words: "7", "7 and 6", "7, 6 and 3".
+  function listed(nodes) {
+    return nodes.length === 1 ? String(nodes[0]) : `${nodes.slice(0, -1).join(', ')} and ${nodes[nodes.length - 1]}`;
+  }
+
+  // The caption of the swing, on one line: the roots linked, then the
+  // nodes re-pointed, by the root they now point at.
   function swingCaption(changed) {
-    const words = changed.slice(0, 3).map(([node, from, to]) => (from === node
-      ? `linking: root ${node} goes under root ${to}`
-      : `compressing: ${node} now points at ${to}`));
-    if (changed.length > 3) words.push(`and ${changed.length - 3} more`);
-    return words.join('; ');
+    const linked = [];
+    const compressed = new Map();
+    for (const [node, from, to] of changed) {
+      if (from === node) linked.push(`linking: root ${node} goes under root ${to}`);
+      else compressed.set(to, [...(compressed.get(to) || []), node]);
+    }
+    const words = [...compressed].map(([to, nodes]) =>
+      `compressing: ${listed(nodes)} now point${nodes.length === 1 ? 's' : ''} at ${to}`);
+    return [...words, ...linked].join('; ');
   }
 
   // Plays the step from before to after on svg, where layout places after's

@@ -71,6 +71,7 @@ function drawn(page) {
       marks: document.querySelectorAll('#forest .changed').length +
         [...document.querySelectorAll('#forest .label')].filter((t) => t.textContent.endsWith('*')).length,
       ghosts: document.querySelectorAll('#forest [data-ghost]').length,
+      caption: document.getElementById('caption').textContent,
       messages: document.getElementById('messages').textContent,
       report: document.getElementById('report').textContent,
     };
@@ -303,6 +304,9 @@ async function main() {
       if (shown.parents.length < 4 || wrong.length > 0) {
         problems.push(`400 nodes, ${when}: ${shown.parents.length} drawn, ${JSON.stringify(wrong)} not as the class has them`);
       }
+    }
+    if (during.caption !== 'find 7: at 7, its parent is 6' || after.caption !== '') {
+      problems.push(`400 nodes: the caption says '${during.caption}' first, '${after.caption}' at the end`);
     }
     if (during.marks !== 0 || after.marks === 0 || after.ghosts === 0) {
       problems.push(`400 nodes: ${during.marks} marks first, ${after.marks} at the end, ${after.ghosts} old links`);
