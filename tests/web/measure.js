@@ -72,7 +72,7 @@ async function main() {
     `ratio ${(median(pageTimes) / median(nativeTimes)).toFixed(2)} (page / native); ${summary}`);
   const size = fs.readdirSync(pageDir).filter((f) => /\.(html|css|js)$/.test(f))
     .reduce((sum, f) => sum + fs.statSync(`${pageDir}/${f}`).size, 0);
-  console.log(`the page: ${size} bytes in index.html, page.css, page.js, explorer-api.js, address.js and engine.js`);
+  console.log(`the page: ${size} bytes in index.html, page.css, engine.js and the page's scripts`);
   await browser.close();
 }
 

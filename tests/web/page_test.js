@@ -16,7 +16,7 @@
 
 const fs = require('fs');
 const path = require('path');
-const { randomScript, runNative, nativeParents, modelParents, STRATEGIES, STRATEGY_NAMES } = require('./scripts.js');
+const { randomScript, runNative, nativeParents, nativeChildren, modelParents, STRATEGIES, STRATEGY_NAMES, STEP_HEADER } = require('./scripts.js');
 const { puppeteer, launch, open } = require('./browser.js');
 const { PICTURES } = require('./pictures.js');
 
@@ -55,8 +55,23 @@ function drawn(page) {
       strategy: document.getElementById('main-view').dataset.strategy,
       parents: nodes.map((n) => [Number(n.dataset.node), Number(n.dataset.parent)]),
       places: Object.fromEntries(nodes.map((n) => [n.dataset.node, n.getAttribute('transform')])),
+      // Each drawn node's children, left to right, as nativeChildren gives them.
+      children: (() => {
+        const x = (n) => Number(n.getAttribute('transform').match(/translate\(([-\d.e]+)/)[1]);
+        const kids = new Map();
+        for (const n of [...nodes].sort((a, b) => x(a) - x(b))) {
+          const [node, parent] = [Number(n.dataset.node), Number(n.dataset.parent)];
+          if (node !== parent) kids.set(parent, [...(kids.get(parent) || []), node]);
+        }
+        return [...kids].sort((a, b) => a[0] - b[0]).map(([p, list]) => `${p}:${list.join(' ')}`);
+      })(),
       sideNodes: document.querySelectorAll('#side-by-side [data-node]').length,
       animating: document.getElementById('forest').dataset.animating,
+      // The marks of a changed link: squares, dashed links, labels with *.
+      marks: document.querySelectorAll('#forest .changed').length +
+        [...document.querySelectorAll('#forest .label')].filter((t) => t.textContent.endsWith('*')).length,
+      ghosts: document.querySelectorAll('#forest [data-ghost]').length,
+      caption: document.getElementById('caption').textContent,
       messages: document.getElementById('messages').textContent,
       report: document.getElementById('report').textContent,
     };
@@ -76,6 +91,11 @@ function compare(state, k, strategy, expected) {
     problems.push(`step ${k} of ${strategy}: drawn parents ${got.join(' ')}, expected ${expected.join(' ')}`);
   }
   return problems;
+}
+
+// Opens the input panel, which folds away once a script is explored.
+async function showInput(page) {
+  await page.$eval('#input-panel', (panel) => { panel.open = true; });
 }
 
 async function setSpeed(page, value) {
@@ -124,14 +144,21 @@ async function main() {
     await open(page, pageDir, { input: text });
     await setSpeed(page, 0);
     const problems = [];
+    const children = nativeChildren(native.out);
     for (const strategy of STRATEGIES) {
       await chooseStrategy(page, strategy);
       for (let k = 0; k <= operations.length; ++k) {
         await jump(page, k);
-        problems.push(...compare(await drawn(page), k, strategy, expected[strategy][k]));
+        const state = await drawn(page);
+        problems.push(...compare(state, k, strategy, expected[strategy][k]));
+        // The class's children in the order its text tree lists them.
+        if (strategy === 'both' && state.children.join(', ') !== children[k].join(', ')) {
+          problems.push(`step ${k}: children drawn ${state.children.join(', ')}, the text tree's ${children[k].join(', ')}`);
+        }
       }
     }
-    check(`${name}: every step of every strategy, jumped to, is drawn as expected`, problems);
+    check(`${name}: every step of every strategy, jumped to, is drawn as expected, the class's children ` +
+      'in its text tree\'s order', problems);
 
     // Loading &step=K gives what back and forward give.
     const loaded = [];
@@ -168,57 +195,126 @@ async function main() {
     check(`${name}, ${strategy}: back and forward give the state of loading &step=K`, backProblems);
   }
 
-  // The keys: → and ← step, space plays, none of them in a text field.
+  // The keys: → and ← step, Home and End go to the ends, space plays, on
+  // the page itself, in the drawing and on the timeline's buttons; on any
+  // other control each key does what that control does, and no more.
   {
     const { text, operations } = scripts[0];
     const native = nativeParents(runNative(explorer, text).out);
+    const last = operations.length;
     await open(page, pageDir, { input: text, step: 2 });
     await setSpeed(page, 0);
     const problems = [];
-    await page.focus('#explore');
+    const at = async (where, k, strategy = 'both') => {
+      problems.push(...compare(await drawn(page), k, strategy, expected(k, strategy)).map((p) => `${where}: ${p}`));
+    };
+    const expected = (k, strategy) => (strategy === 'both' ? native[k] : modelParents(native[0].length, operations, strategy)[k]);
+    const playing = () => page.$eval('#play', (b) => b.getAttribute('aria-pressed'));
+    await page.evaluate(() => document.activeElement.blur());
     await page.keyboard.press('ArrowRight');
-    problems.push(...compare(await drawn(page), 3, 'both', native[3]));
+    await at('the page, →', 3);
     await page.keyboard.press('ArrowLeft');
     await page.keyboard.press('ArrowLeft');
-    problems.push(...compare(await drawn(page), 1, 'both', native[1]));
+    await at('the page, ← ←', 1);
+    await page.$eval('#forest', (svg) => svg.focus());
+    await page.keyboard.press('ArrowRight');
+    await at('the drawing, →', 2);
+    await page.focus('#back');
+    await page.keyboard.press('End');
+    await at('a timeline button, End', last);
+    await page.keyboard.press('Home');
+    await at('a timeline button, Home', 0);
+    await page.keyboard.press('ArrowRight');
+    // Each other kind of control: the key does what the control does.
+    await showInput(page);
+    await page.focus('#quiet');
+    await page.keyboard.press('Space');
+    if (!(await page.$eval('#quiet', (box) => box.checked))) problems.push('space on the quiet box does not tick it');
+    await page.keyboard.press('Space');
+    await page.keyboard.press('ArrowLeft');
+    await at('the quiet box, space space ←', 1);
+    await page.focus('input[name="strategy"][value="both"]');
+    await page.keyboard.press('ArrowRight');
+    await at('a strategy radio, →', 1, 'size');
+    await page.keyboard.press('ArrowLeft');
+    await at('a strategy radio, ←', 1, 'both');
+    await page.focus('#step-slider');
+    await page.keyboard.press('ArrowRight');
+    await at('the slider, →', 2);
+    await page.focus('#zoom-in');
+    await page.keyboard.press('Space');
+    await page.focus('#transcript-panel summary');
+    await page.keyboard.press('Space');
+    if (!(await page.$eval('#transcript-panel', (d) => d.open))) problems.push('space on a summary does not open it');
+    await page.keyboard.press('Space');
     await page.focus('#script');
     await page.keyboard.press('ArrowRight');
     await page.keyboard.press('Space');
-    problems.push(...compare(await drawn(page), 1, 'both', native[1]));
-    await page.focus('#explore');
     await page.keyboard.press('End');
-    problems.push(...compare(await drawn(page), operations.length, 'both', native[operations.length]));
+    await at('the zoom button, a summary and the text field', 2);
+    if (await playing() !== 'false') problems.push('space on a control other than the timeline\'s started playing');
+    await page.$eval('#script', (area, value) => { area.value = value; }, text);
+    await page.focus('#play');
     await page.keyboard.press('Home');
     await page.keyboard.press('Space');
-    await page.waitForFunction((last) => document.querySelector('[data-step]').dataset.step === String(last) &&
-      document.getElementById('play').getAttribute('aria-pressed') === 'false', { timeout: 30000 }, operations.length);
-    problems.push(...compare(await drawn(page), operations.length, 'both', native[operations.length]));
-    check('the keys step and play, and do nothing while the focus is in a text field', problems);
+    await page.waitForFunction((end) => document.querySelector('[data-step]').dataset.step === String(end) &&
+      document.getElementById('play').getAttribute('aria-pressed') === 'false', { timeout: 30000 }, last);
+    await at('space on the play button, played to the end', last);
+    check('the keys step and play on the page, the drawing and the timeline, and on other controls do what they do',
+      problems);
   }
 
-  // An animation ends in its step's state: the same parents, and every node
-  // where loading the step puts it.
+  // An animation begins in the state before its step, drawn as it was
+  // (no mark of a change), and ends in its step's state: the same parents,
+  // its marks, and every node where loading the step puts it; at any size.
   {
     const { text, operations } = scripts[3];
     const native = nativeParents(runNative(explorer, text).out);
     const problems = [];
-    for (const k of [1, Math.floor(operations.length / 2), operations.length]) {
-      await open(page, pageDir, { input: text, step: k });
+    const animate = async (script, k) => {
+      await open(page, pageDir, { input: script, step: k });
       const still = await drawn(page);
-      await open(page, pageDir, { input: text, step: k - 1 });
+      await open(page, pageDir, { input: script, step: k - 1 });
       await setSpeed(page, 150);
       await page.click('#forward');
       const during = await drawn(page);
       if (during.animating !== 'true') problems.push(`step ${k}: no animation began`);
       await page.waitForFunction(() => document.getElementById('forest').dataset.animating === 'false',
         { timeout: 20000 });
-      const after = await drawn(page);
+      return { still, during, after: await drawn(page) };
+    };
+    for (const k of [1, Math.floor(operations.length / 2), operations.length]) {
+      const { still, during, after } = await animate(text, k);
+      problems.push(...compare({ ...during, step: k }, k, 'both', native[k - 1]).map((p) => `the first frame: ${p}`));
+      if (during.marks !== 0) problems.push(`step ${k}: the first frame has ${during.marks} marks of a change`);
       problems.push(...compare(after, k, 'both', native[k]));
+      if (after.marks !== still.marks) problems.push(`step ${k}: ${after.marks} marks at the end, ${still.marks} at &step=${k}`);
       if (JSON.stringify(after.places) !== JSON.stringify(still.places)) {
         problems.push(`step ${k}: after the animation the nodes stand elsewhere than at &step=${k}`);
       }
     }
-    check('an animation ends in the state of its step', problems);
+    // Past 300 nodes only the drawn nodes move: a find that compresses a
+    // path of three links, in a forest of 400.
+    const large = '400\n0 1\n2 3\n0 2\n4 5\n6 7\n4 6\n0 4\nfind 7\n';
+    const native400 = modelParents(400, [[0, 1], [2, 3], [0, 2], [4, 5], [6, 7], [4, 6], [0, 4]]
+      .map(([a, b]) => ['union', a, b]).concat([['find', 7]]), 'both');
+    const { during, after } = await animate(large, 8);
+    for (const [when, shown, parents] of [['the first frame', during, native400[7]], ['the end', after, native400[8]]]) {
+      const wrong = shown.parents.filter(([node, parent]) => parents[node] !== parent);
+      if (shown.parents.length < 4 || wrong.length > 0) {
+        problems.push(`400 nodes, ${when}: ${shown.parents.length} drawn, ${JSON.stringify(wrong)} not as the class has them`);
+      }
+    }
+    if (during.caption !== 'find 7: at 7, its parent is 6' || after.caption !== '') {
+      problems.push(`400 nodes: the caption says '${during.caption}' first, '${after.caption}' at the end`);
+    }
+    if (during.marks !== 0 || after.marks === 0 || after.ghosts === 0) {
+      problems.push(`400 nodes: ${during.marks} marks first, ${after.marks} at the end, ${after.ghosts} old links`);
+    }
+    await page.click('#ghosts');
+    if ((await drawn(page)).ghosts !== 0) problems.push('the old path stays when its box is unticked');
+    check('an animation begins as the forest was and ends in the state of its step, at 400 nodes too; ' +
+      'the old path stays faint until its box is unticked', problems);
 
     // A reader who asks for less motion gets the step at once.
     const still = [];
@@ -267,7 +363,9 @@ async function main() {
     for (const words of ["step 99 is not between 0 and 9", "strategy 'fastest' is not one of"]) {
       if (!state.messages.includes(words)) problems.push(`no message '${words}…': ${state.messages}`);
     }
+    await showInput(page);
     await page.click('#quiet');
+    await showInput(page);
     await page.click('#explore');
     await page.waitForSelector('body[data-ready="true"]', { timeout: 30000 });
     const transcript = await page.$eval('#transcript', (e) => e.textContent);
@@ -306,6 +404,23 @@ async function main() {
       '2.5 typed is step 2', problems);
   }
 
+  // The bare page opens at the start of its example, the tour's pairs, with
+  // its input open; a link with a script and no step, at its last step.
+  {
+    const problems = [];
+    const { TOUR } = require('./pictures.js');
+    const native = nativeParents(runNative(explorer, TOUR).out);
+    await open(page, pageDir, {});
+    const bare = await drawn(page);
+    problems.push(...compare(bare, 0, 'both', native[0]).map((p) => `the bare page: ${p}`));
+    const example = await page.$eval('#script', (area) => area.value);
+    if (example !== TOUR) problems.push(`the example is ${JSON.stringify(example)}, not the tour's pairs`);
+    if (!(await page.$eval('#input-panel', (panel) => panel.open))) problems.push('the bare page\'s input is folded');
+    await open(page, pageDir, { input: TOUR });
+    problems.push(...compare(await drawn(page), 9, 'both', native[9]).map((p) => `a link without a step: ${p}`));
+    check('the bare page opens at step 0 of the tour\'s pairs; a link without a step at its last', problems);
+  }
+
   // The page's own link, opened again, gives back the script, the step and
   // the strategy, for a script that holds what an address treats apart
   // (an address of its own among them).
@@ -316,6 +431,7 @@ async function main() {
     await open(page, pageDir, {});
     await setSpeed(page, 0);
     await page.$eval('#script', (area, value) => { area.value = value; }, script);
+    await showInput(page);
     await page.click('#explore');
     await page.waitForSelector('body[data-ready="true"]', { timeout: 30000 });
     await jump(page, 2);
@@ -352,7 +468,7 @@ async function main() {
       if (state.parents.length !== main || parents !== '0:1') {
         problems.push(`${n} nodes: ${state.parents.length} drawn, not ${main}, links '${parents}'`);
       }
-      if (sides.join(' ') !== (side > 0 ? Array(4).fill(side).join(' ') : '')) {
+      if (sides.join(' ') !== (side > 0 ? Array(STRATEGIES.length).fill(side).join(' ') : '')) {
         problems.push(`${n} nodes: side drawings of ${sides.join(', ') || 'none'}`);
       }
     }
@@ -360,8 +476,9 @@ async function main() {
   }
 
   // The strategies are shown in the explorer's words (those of compare's
-  // rows, which the node test checks), on the radios and in the side table,
-  // the class first, and the class is drawn when the address names none.
+  // rows, which the node test checks): on the radios the class first; in
+  // the side table in compare's order with compare's figures; the side
+  // drawings at one scale; the class drawn when the address names none.
   {
     const problems = [];
     const { TOUR } = require('./pictures.js');
@@ -371,16 +488,29 @@ async function main() {
         .map((input) => [input.value, input.parentElement.textContent.trim()]),
       checked: document.querySelector('input[name="strategy"]:checked')?.value,
       rows: [...document.querySelectorAll('#side-by-side tr[data-strategy]')]
-        .map((tr) => [tr.dataset.strategy, tr.querySelector('th').textContent]),
+        .map((tr) => [...tr.querySelectorAll('th, td.number')].map((c) => c.textContent)),
+      scales: [...document.querySelectorAll('#sides svg')].map((svg) => svg.getAttribute('viewBox').split(' ').slice(2).join(' ')),
     }));
     const expected = JSON.stringify(STRATEGIES.map((strategy) => [strategy, STRATEGY_NAMES[strategy]]));
-    for (const [where, pairs] of [['radios', shown.radios], ['side table', shown.rows]]) {
-      if (JSON.stringify(pairs) !== expected) problems.push(`${where}: ${JSON.stringify(pairs)}, not ${expected}`);
+    if (JSON.stringify(shown.radios) !== expected) problems.push(`radios: ${JSON.stringify(shown.radios)}, not ${expected}`);
+    // compare's rows: the name, links followed, links per find, tallest ever and now.
+    const compared = runNative(explorer, `${TOUR}compare\n`).out.split('\n')
+      .filter((line) => STRATEGIES.some((word) => line.startsWith(STRATEGY_NAMES[word])))
+      .map((line) => {
+        const [, name, links, perFind, ever, now] = line.match(/^(.*\S)\s+(\d+)\s+([\d.]+)\s+(\d+)\s+(\d+)$/);
+        return [name, links, perFind, now, ever];
+      });
+    if (compared.length !== STRATEGIES.length || JSON.stringify(shown.rows) !== JSON.stringify(compared)) {
+      problems.push(`side table: ${JSON.stringify(shown.rows)}, compare's rows ${JSON.stringify(compared)}`);
+    }
+    if (shown.scales.length !== STRATEGIES.length || new Set(shown.scales).size !== 1) {
+      problems.push(`the side drawings' boxes: ${shown.scales.join(', ')}`);
     }
     if (shown.checked !== STRATEGIES[0] || (await drawn(page)).strategy !== STRATEGIES[0]) {
       problems.push(`${shown.checked} is checked, ${(await drawn(page)).strategy} drawn, not ${STRATEGIES[0]}`);
     }
-    check('the strategies are named in the explorer\'s words on the page, the class first', problems);
+    check('the strategies are named in the explorer\'s words, the class first on the radios, side by side ' +
+      'in compare\'s order and figures, at one scale', problems);
   }
 
   // The input's hint names every command the explorer reads, as its help
@@ -398,6 +528,7 @@ async function main() {
     const { text } = randomScript(7, 200, 6000, false);
     await open(page, pageDir, {});
     await page.$eval('#script', (area, value) => { area.value = value; }, text);
+    await showInput(page);
     await page.click('#explore');
     await page.waitForSelector('body[data-ready="true"]', { timeout: 30000 });
     const note = await page.$eval('#link-note', (e) => e.textContent);
@@ -409,6 +540,7 @@ async function main() {
       const short = '3\n0 1\n';
       const script = short + 'x'.repeat(bytes - encodeURIComponent(short).length);
       await page.$eval('#script', (area, value) => { area.value = value; }, script);
+      await showInput(page);
       await page.click('#explore');
       await page.waitForSelector('body[data-ready="true"]', { timeout: 30000 });
       const link = await page.$eval('#link', (a) => (a.hidden ? null : a.getAttribute('href')));
@@ -452,6 +584,120 @@ async function main() {
     } else {
       console.log('- mediumUF.txt not checked: no data folder was given, or it holds no mediumUF.txt');
     }
+  }
+
+  // One screen at any width: at 320, 390 and 640 px (a 1280 px window at
+  // 200 % zoom) nothing needs scrolling sideways; at 1280 by 800, opened
+  // from a link, the timeline, the drawing and the step's words are on the
+  // screen together, the input folded away until asked for.
+  {
+    const problems = [];
+    const { TOUR } = require('./pictures.js');
+    for (const [width, height] of [[320, 640], [390, 844], [640, 800], [1280, 800]]) {
+      await page.setViewport({ width, height });
+      await open(page, pageDir, { input: TOUR, step: 8 });
+      const seen = await page.evaluate(() => {
+        const box = (id) => document.getElementById(id).getBoundingClientRect();
+        const line = parseFloat(getComputedStyle(document.getElementById('report')).lineHeight) || 16;
+        return { scrollWidth: document.documentElement.scrollWidth, inputOpen: document.getElementById('input-panel').open,
+          bottoms: { timeline: box('timeline').bottom, forest: box('forest').bottom, words: box('report').top + 3 * line } };
+      });
+      if (seen.scrollWidth > width) problems.push(`${width} px: the page is ${seen.scrollWidth} px wide`);
+      if (width === 1280) {
+        for (const [what, bottom] of Object.entries(seen.bottoms)) {
+          if (bottom > height) problems.push(`1280 by 800: the ${what} ends at ${Math.round(bottom)} px`);
+        }
+        if (seen.inputOpen) problems.push('1280 by 800: the input is open');
+      }
+    }
+    await page.setViewport({ width: 1200, height: 1400 });
+    check('no sideways scrolling at 320, 390 and 640 px; at 1280 by 800 the timeline, drawing and words on one screen',
+      problems);
+  }
+
+  // A screen reader hears each step once, in the polite live region: its
+  // heading and the first line of its words; while playing, only the step
+  // where play stops.
+  {
+    const problems = [];
+    const { text, operations } = scripts[1];
+    const native = runNative(explorer, text).out;
+    await open(page, pageDir, { input: text, step: 0 });
+    await setSpeed(page, 0);
+    const region = await page.$eval('#step-said', (e) => [e.getAttribute('aria-live'), e.getAttribute('role')]);
+    if (region.join(' ') !== 'polite status') problems.push(`the region is ${region.join(' ')}`);
+    await page.evaluate(() => {
+      window.heard = [];
+      new MutationObserver(() => window.heard.push(document.getElementById('step-said').textContent))
+        .observe(document.getElementById('step-said'), { childList: true, characterData: true, subtree: true });
+    });
+    await page.evaluate(() => document.activeElement.blur());
+    await page.keyboard.press('ArrowRight');
+    await page.keyboard.press('Space');
+    await page.waitForFunction((end) => document.querySelector('[data-step]').dataset.step === String(end) &&
+      document.getElementById('play').getAttribute('aria-pressed') === 'false', { timeout: 30000 }, operations.length);
+    const heard = await page.evaluate(() => window.heard);
+    // Each step's header and the first line of its words, as the native
+    // explorer prints them.
+    const lines = native.split('\n');
+    const headers = lines.flatMap((line, i) => (STEP_HEADER.test(line) ? [i] : []));
+    const said = (k) => `Step ${k} of ${operations.length}: ${lines[headers[k - 1]]}. ${lines[headers[k - 1] + 1]}`;
+    const expected = [said(1), said(operations.length)];
+    if (JSON.stringify(heard) !== JSON.stringify(expected)) {
+      problems.push(`heard ${JSON.stringify(heard)}, expected ${JSON.stringify(expected)}`);
+    }
+    check('each step is announced once, and while playing only where play stops', problems);
+  }
+
+  // Borders that carry meaning reach 3:1 against what lies behind them.
+  {
+    const problems = await page.evaluate(() => {
+      const rgb = (colour) => colour.match(/[\d.]+/g).map(Number);
+      const luminance = ([r, g, b]) => {
+        const linear = (c) => (c / 255 <= 0.03928 ? c / 255 / 12.92 : ((c / 255 + 0.055) / 1.055) ** 2.4);
+        return 0.2126 * linear(r) + 0.7152 * linear(g) + 0.0722 * linear(b);
+      };
+      const behind = (e) => {
+        for (let at = e.parentElement; at; at = at.parentElement) {
+          const colour = rgb(getComputedStyle(at).backgroundColor);
+          if (colour.length === 3 || colour[3] > 0) return colour.slice(0, 3);
+        }
+        return [255, 255, 255];
+      };
+      const found = [];
+      for (const selector of ['#forest', '#strategy', '.cells span:not(.more)', '#sides figure', '#side-by-side figure.chosen']) {
+        const e = document.querySelector(selector);
+        if (!e) {
+          found.push(`${selector}: not on the page`);
+          continue;
+        }
+        const [a, b] = [luminance(rgb(getComputedStyle(e).borderTopColor)), luminance(behind(e))];
+        const ratio = (Math.max(a, b) + 0.05) / (Math.min(a, b) + 0.05);
+        if (ratio < 3) found.push(`${selector}: its border is ${ratio.toFixed(2)}:1`);
+      }
+      return found;
+    });
+    check('the borders that carry meaning reach 3:1', problems);
+  }
+
+  // axe-core finds nothing at the bare page's first step, mid-script, with
+  // a baseline drawn, and on a phone's screen.
+  {
+    const problems = [];
+    const { TOUR } = require('./pictures.js');
+    const axe = require.resolve('axe-core/axe.min.js', { paths: [__dirname] });
+    const states = [['the bare page', {}], ['mid-script', { input: TOUR, step: 5 }],
+      ['a baseline', { input: TOUR, step: 7, strategy: 'naive' }], ['a phone', { input: TOUR, step: 8 }]];
+    for (const [name, state] of states) {
+      if (name === 'a phone') await page.setViewport({ width: 390, height: 844 });
+      await open(page, pageDir, state);
+      await page.addScriptTag({ path: axe });
+      const found = await page.evaluate(async () => (await window.axe.run(document, { resultTypes: ['violations'] }))
+        .violations.map((v) => `${v.id}: ${v.nodes.slice(0, 3).map((n) => n.target.join(' ')).join(', ')}`));
+      problems.push(...found.map((v) => `${name}: ${v}`));
+    }
+    await page.setViewport({ width: 1200, height: 1400 });
+    check('axe-core finds no violation at step 0, mid-script, with a baseline drawn, and on a phone', problems);
   }
 
   // The pictures of the docs show the states their links give.

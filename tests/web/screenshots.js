@@ -1,6 +1,7 @@
 // The screenshots target: renders the pictures of the README and the tour
 // (pictures.js) from the page, opened from file:// in headless chromium,
-// into a folder (docs/images). The page's test checks the state each shows.
+// into a folder (docs/images), each as much as its screen shows. The page's
+// test checks the state each shows.
 //
 //   node screenshots.js PAGE_DIR CHROMIUM OUT_DIR
 'use strict';
@@ -17,8 +18,8 @@ async function main() {
   for (const picture of PICTURES) {
     await page.setViewport({ width: picture.width, height: picture.height });
     await open(page, pageDir, picture);
-    const view = await page.$('#main-view');
-    await view.screenshot({ path: path.join(outDir, picture.file) });
+    if (picture.from) await page.$eval(picture.from, (e) => e.scrollIntoView());
+    await page.screenshot({ path: path.join(outDir, picture.file) });
     console.log(`wrote ${path.join(outDir, picture.file)}`);
   }
   await browser.close();

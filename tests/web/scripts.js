@@ -154,7 +154,40 @@ function modelParents(n, operations, strategy) {
   return after;
 }
 
+// Each node's children in the order the text tree of each step lists them,
+// read from a native transcript as nativeParents reads its parents: for
+// each step, the lists joined as 'node:child child ...', one per node
+// with children, in node order.
+function nativeChildren(transcript) {
+  const steps = [];
+  let wanted = true;
+  let children = null;
+  let stack = [];
+  for (const line of transcript.split('\n')) {
+    const node = wanted && line.match(/^((?:│ {3}| {4})*)(├── |└── )?(\d+)\*?$/);
+    if (STEP_HEADER.test(line)) {
+      wanted = true;
+      children = new Map();
+      stack = [];
+    } else if (node) {
+      children ??= new Map();
+      const depth = node[1].length / 4 + (node[2] ? 1 : 0);
+      const x = Number(node[3]);
+      stack.length = depth;
+      if (depth > 0) children.set(stack[depth - 1], [...(children.get(stack[depth - 1]) || []), x]);
+      stack.push(x);
+    } else if (wanted && line.startsWith('parents:')) {
+      steps.push([...(children || new Map())].sort((a, b) => a[0] - b[0]).map(([p, kids]) => `${p}:${kids.join(' ')}`));
+      wanted = false;
+      children = null;
+    } else if (line === 'show' || line.startsWith('compare:')) {
+      wanted = false;
+    }
+  }
+  return steps;
+}
+
 module.exports = {
-  random, randomScript, runNative, nativeParents, modelParents, STEP_HEADER,
+  random, randomScript, runNative, nativeParents, nativeChildren, modelParents, STEP_HEADER,
   STRATEGY_LIST, STRATEGIES, STRATEGY_NAMES,
 };
