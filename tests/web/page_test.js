@@ -233,11 +233,11 @@ async function main() {
     await page.keyboard.press('Space');
     await page.keyboard.press('ArrowLeft');
     await at('the quiet box, space space ←', 1);
-    await page.focus('input[name="strategy"][value="both"]');
+    await page.focus(`input[name="strategy"][value="${STRATEGIES[0]}"]`);
     await page.keyboard.press('ArrowRight');
-    await at('a strategy radio, →', 1, 'size');
+    await at('a strategy radio, →', 1, STRATEGIES[1]);
     await page.keyboard.press('ArrowLeft');
-    await at('a strategy radio, ←', 1, 'both');
+    await at('a strategy radio, ←', 1, STRATEGIES[0]);
     await page.focus('#step-slider');
     await page.keyboard.press('ArrowRight');
     await at('the slider, →', 2);
