@@ -16,7 +16,10 @@
 
 const fs = require('fs');
 const path = require('path');
-const { randomScript, runNative, nativeParents, nativeChildren, modelParents, STRATEGIES, STRATEGY_NAMES, STEP_HEADER } = require('./scripts.js');
+const {
+  random, randomScript, runNative, nativeParents, nativeChildren, modelSteps, modelParents, blockProblems, STRATEGIES,
+  STRATEGY_NAMES, STEP_HEADER,
+} = require('./scripts.js');
 const { puppeteer, launch, open } = require('./browser.js');
 const { PICTURES } = require('./pictures.js');
 
@@ -54,6 +57,8 @@ function drawn(page) {
       step: steps.length > 0 ? Number(steps[0].dataset.step) : null,
       strategy: document.getElementById('main-view').dataset.strategy,
       parents: nodes.map((n) => [Number(n.dataset.node), Number(n.dataset.parent)]),
+      walked: nodes.filter((n) => n.hasAttribute('data-walked')).map((n) => Number(n.dataset.node)).sort((a, b) => a - b),
+      explanations: [...document.querySelectorAll('[data-explanation]')].map((e) => e.textContent),
       places: Object.fromEntries(nodes.map((n) => [n.dataset.node, n.getAttribute('transform')])),
       // Each drawn node's children, left to right, as nativeChildren gives them.
       children: (() => {
@@ -91,6 +96,11 @@ function compare(state, k, strategy, expected) {
     problems.push(`step ${k} of ${strategy}: drawn parents ${got.join(' ')}, expected ${expected.join(' ')}`);
   }
   return problems;
+}
+
+// The nodes a modelled step's lookups walked, in order.
+function walkedBy(step) {
+  return [...new Set(step.lookups.flatMap(({ path }) => path))].sort((a, b) => a - b);
 }
 
 // Opens the input panel, which folds away once a script is explored.
@@ -147,18 +157,28 @@ async function main() {
     const children = nativeChildren(native.out);
     for (const strategy of STRATEGIES) {
       await chooseStrategy(page, strategy);
+      const model = modelSteps(n, operations, strategy);
+      const words = [];
       for (let k = 0; k <= operations.length; ++k) {
         await jump(page, k);
         const state = await drawn(page);
         problems.push(...compare(state, k, strategy, expected[strategy][k]));
+        const walked = walkedBy(model[k]);
+        if (state.walked.join(' ') !== walked.join(' ')) {
+          problems.push(`step ${k} of ${strategy}: nodes marked walked ${state.walked.join(' ')}, the model's ${walked.join(' ')}`);
+        }
+        if (state.explanations.length !== 1) problems.push(`step ${k}: ${state.explanations.length} elements carry data-explanation`);
+        words.push(state.explanations[0] ?? '');
         // The class's children in the order its text tree lists them.
         if (strategy === 'both' && state.children.join(', ') !== children[k].join(', ')) {
           problems.push(`step ${k}: children drawn ${state.children.join(', ')}, the text tree's ${children[k].join(', ')}`);
         }
       }
+      const transcript = runNative(explorer, text, ['--color=never', `--strategy=${strategy}`]).out;
+      problems.push(...blockProblems(words, transcript, strategy));
     }
-    check(`${name}: every step of every strategy, jumped to, is drawn as expected, the class's children ` +
-      'in its text tree\'s order', problems);
+    check(`${name}: every step of every strategy, jumped to, is drawn as expected, its walked nodes marked and ` +
+      'its words those of the native --strategy, the class\'s children in its text tree\'s order', problems);
 
     // Loading &step=K gives what back and forward give.
     const loaded = [];
@@ -549,6 +569,40 @@ async function main() {
       }
     }
     check('a script too long for a link is offered as a file, one encoded in 32 KiB has its link', problems);
+  }
+
+  // A generated forest of 625 nodes and 900 random pairs, as large as the
+  // known-answer data set: under every strategy, the steps that walked the
+  // longest paths and some others, each drawn in part, never empty, with
+  // every walked node drawn and marked and its parent the model's.
+  {
+    const n = 625;
+    const next = random(625900);
+    const operations = Array.from({ length: 900 }, () => ['union', Math.floor(next() * n), Math.floor(next() * n)]);
+    const text = `${n}\n${operations.map(([, a, b]) => `${a} ${b}`).join('\n')}\n`;
+    const problems = [];
+    await open(page, pageDir, { input: text, step: 0 });
+    await setSpeed(page, 0);
+    for (const strategy of STRATEGIES) {
+      await chooseStrategy(page, strategy);
+      const model = modelSteps(n, operations, strategy);
+      const links = model.map((step) => step.lookups.reduce((sum, { path }) => sum + path.length - 1, 0));
+      const longest = [...links.keys()].sort((a, b) => links[b] - links[a] || a - b).slice(0, 8);
+      const others = Array.from({ length: 8 }, () => 1 + Math.floor(next() * operations.length));
+      for (const k of [...longest, ...others]) {
+        await jump(page, k);
+        const state = await drawn(page);
+        const walked = walkedBy(model[k]);
+        if (state.parents.length === 0) problems.push(`${strategy} step ${k} (${links[k]} links walked): nothing drawn`);
+        if (state.walked.join(' ') !== walked.join(' ')) {
+          problems.push(`${strategy} step ${k}: nodes marked walked ${state.walked.join(' ')}, the model's ${walked.join(' ')}`);
+        }
+        const wrong = state.parents.find(([node, parent]) => model[k].parents[node] !== parent);
+        if (wrong) problems.push(`${strategy} step ${k}: node ${wrong[0]} drawn under ${wrong[1]}, the model's ${model[k].parents[wrong[0]]}`);
+      }
+    }
+    check('625 nodes and 900 random pairs: under every strategy a step that walked links is drawn, ' +
+      'every walked node marked, each parent the model\'s', problems);
   }
 
   // A data set opened as a file: mediumUF's 625 nodes, drawn in part.

@@ -90,68 +90,79 @@ function nativeParents(transcript) {
 }
 
 // The five strategies as these tests know them, apart from the engine: the
-// word of the page's address and the name of `compare`'s row, in the order
-// the page offers them, the class first.
+// word of the page's address, the name of `compare`'s row, the rule a union
+// links by and whether a lookup compresses, in the order the page offers
+// them, the class first.
 const STRATEGY_LIST = [
-  ['both', 'size rule and compression (the class)'],
-  ['rank', 'rank rule and compression'],
-  ['size', 'size rule, no compression'],
-  ['compression', 'compression, no size rule'],
-  ['naive', 'no size rule, no compression'],
+  { word: 'both', name: 'size rule and compression (the class)', rule: 'size', compresses: true },
+  { word: 'rank', name: 'rank rule and compression', rule: 'rank', compresses: true },
+  { word: 'size', name: 'size rule, no compression', rule: 'size', compresses: false },
+  { word: 'compression', name: 'compression, no size rule', rule: 'first', compresses: true },
+  { word: 'naive', name: 'no size rule, no compression', rule: 'first', compresses: false },
 ];
-const STRATEGIES = STRATEGY_LIST.map(([word]) => word);
-const STRATEGY_NAMES = Object.fromEntries(STRATEGY_LIST);
+const STRATEGIES = STRATEGY_LIST.map(({ word }) => word);
+const STRATEGY_NAMES = Object.fromEntries(STRATEGY_LIST.map(({ word, name }) => [word, name]));
 
-// The baselines of `compare`, modelled: a lookup follows links to the root
-// (and, with compression, points every node it passed at the root); a union
-// puts b's root under a's, or, linking by size, the smaller group's root
-// under the larger's, a's on a tie, or, linking by rank, the lower rank's
-// root under the higher's, a's on a tie, whose rank grows. Returns the
-// parents after each step.
-function modelParents(n, operations, strategy) {
-  const bySize = strategy === 'size' || strategy === 'both';
-  const byRank = strategy === 'rank';
-  const compress = strategy === 'compression' || strategy === 'both' || byRank;
+// Every strategy's steps, modelled apart from the engine: a lookup follows
+// links from the node asked for to its root and, with compression, points
+// every node of its path below the root's child at the root; a union puts
+// b's root under a's, or, linking by size, the smaller group's root under
+// the larger's, a's on a tie, or, linking by rank, the lower rank's root
+// under the higher's, a's on a tie, whose rank grows. For the start and
+// after each operation: the parents, each lookup's path and re-pointed
+// nodes, the root that went under another, and what the rule compared.
+function modelSteps(n, operations, strategy) {
+  const { rule, compresses } = STRATEGY_LIST.find(({ word }) => word === strategy);
   const parent = Array.from({ length: n }, (_, i) => i);
   const size = new Array(n).fill(1);
   const rank = new Array(n).fill(0);
-  const find = (a) => {
-    let root = a;
-    while (parent[root] !== root) root = parent[root];
-    if (compress) {
-      let x = a;
-      while (parent[x] !== root && x !== root) {
-        const up = parent[x];
-        parent[x] = root;
-        x = up;
-      }
-    }
-    return root;
+  const lookUp = (a) => {
+    const path = [a];
+    while (parent[path[path.length - 1]] !== path[path.length - 1]) path.push(parent[path[path.length - 1]]);
+    const root = path[path.length - 1];
+    const repointed = compresses ? path.slice(0, -2) : [];
+    for (const x of repointed) parent[x] = root;
+    return { path, repointed };
   };
-  const after = [parent.slice()];
+  const steps = [{ parents: parent.slice(), lookups: [], linked: null, compared: null }];
   for (const [kind, a, b] of operations) {
-    if (kind === 'find') {
-      find(a);
-    } else if (kind === 'connected') {
-      find(a);
-      find(b);
-    } else {
-      const ra = find(a);
-      const rb = find(b);
-      if (ra !== rb) {
-        if ((bySize && size[ra] < size[rb]) || (byRank && rank[ra] < rank[rb])) {
-          parent[ra] = rb;
-          size[rb] += size[ra];
-        } else {
-          if (byRank && rank[ra] === rank[rb]) rank[ra] += 1;
-          parent[rb] = ra;
-          size[ra] += size[rb];
-        }
-      }
+    const lookups = kind === 'find' ? [lookUp(a)] : [lookUp(a), lookUp(b)];
+    let linked = null;
+    let compared = null;
+    const [ra, rb] = lookups.map(({ path }) => path[path.length - 1]);
+    if (kind === 'union' && ra !== rb) {
+      const figures = rule === 'size' ? size : rank;
+      if (rule !== 'first') compared = { by: rule, first: figures[ra], second: figures[rb] };
+      const aUnder = rule !== 'first' && figures[ra] < figures[rb];
+      linked = aUnder ? { child: ra, root: rb } : { child: rb, root: ra };
+      if (rule === 'rank' && rank[ra] === rank[rb]) rank[ra] += 1;
+      parent[linked.child] = linked.root;
+      size[linked.root] += size[linked.child];
     }
-    after.push(parent.slice());
+    steps.push({ parents: parent.slice(), lookups, linked, compared });
   }
-  return after;
+  return steps;
+}
+
+// Whether texts, one a step from the start, are the blocks of a native
+// transcript in order, with nothing between them but what is not a step
+// (show, compare, help, messages). The problems found, the first only.
+function blockProblems(texts, transcript, what) {
+  let cursor = 0;
+  for (const [k, text] of texts.entries()) {
+    const at = transcript.indexOf(text, cursor);
+    const skipped = at < 0 ? '' : transcript.slice(cursor, at);
+    if (at < 0 || skipped.split('\n').some((line) => STEP_HEADER.test(line))) {
+      return [`${what} step ${k}: its text is not the native transcript's next block:\n${text}`];
+    }
+    cursor = at + text.length;
+  }
+  return [];
+}
+
+// The parents of modelSteps after each step.
+function modelParents(n, operations, strategy) {
+  return modelSteps(n, operations, strategy).map(({ parents }) => parents);
 }
 
 // Each node's children in the order the text tree of each step lists them,
@@ -188,6 +199,6 @@ function nativeChildren(transcript) {
 }
 
 module.exports = {
-  random, randomScript, runNative, nativeParents, nativeChildren, modelParents, STEP_HEADER,
+  random, randomScript, runNative, nativeParents, nativeChildren, modelSteps, modelParents, blockProblems, STEP_HEADER,
   STRATEGY_LIST, STRATEGIES, STRATEGY_NAMES,
 };

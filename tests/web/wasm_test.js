@@ -21,7 +21,7 @@
 const fs = require('fs');
 const path = require('path');
 const {
-  random, randomScript, runNative, nativeParents, modelParents, STEP_HEADER, STRATEGY_LIST, STRATEGIES, STRATEGY_NAMES,
+  random, randomScript, runNative, nativeParents, modelSteps, modelParents, blockProblems, STRATEGY_LIST, STRATEGIES, STRATEGY_NAMES,
 } = require('./scripts.js');
 
 const [pageDir, explorer, dataDir] = process.argv.slice(2);
@@ -120,20 +120,12 @@ function checkScript(explorerWasm, name, script, operations) {
 }
 
 // Each step's text under strategy is the next block of the native
-// transcript under the same --strategy, with nothing between them but what
-// is not a step (show, compare, help). The problems found.
+// transcript under the same --strategy, the same when asked for again,
+// and begins with the step's operation. The problems found.
 function textProblems(explorerWasm, strategy, nativeOut, steps) {
-  const problems = [];
-  let cursor = 0;
-  for (let k = 0; k <= steps && problems.length === 0; ++k) {
-    const text = explorerWasm.at(strategy, k).text;
-    const at = nativeOut.indexOf(text, cursor);
-    const skipped = at < 0 ? '' : nativeOut.slice(cursor, at);
-    if (at < 0 || skipped.split('\n').some((line) => STEP_HEADER.test(line))) {
-      problems.push(`${strategy} step ${k}: its text is not the native transcript's next block:\n${text}`);
-    } else {
-      cursor = at + text.length;
-    }
+  const texts = Array.from({ length: steps + 1 }, (_, k) => explorerWasm.at(strategy, k).text);
+  const problems = blockProblems(texts, nativeOut, strategy);
+  for (const [k, text] of texts.entries()) {
     if (explorerWasm.at(strategy, k).text !== text) {
       problems.push(`${strategy} step ${k}: asked for again, its text is not the same`);
     }
@@ -144,62 +136,19 @@ function textProblems(explorerWasm, strategy, nativeOut, steps) {
   return problems;
 }
 
-// What every step of a strategy reports, modelled apart from the engine:
-// each lookup's path from the node asked for to its root and the nodes it
-// re-pointed (with compression, every node of the path below the root's
-// child), the root that went under another, and what the rule compared.
-// The rules are those of modelParents; these reports are written here.
-function modelReports(n, operations, strategy) {
-  const { rule, compresses } = {
-    both: { rule: 'size', compresses: true },
-    rank: { rule: 'rank', compresses: true },
-    size: { rule: 'size', compresses: false },
-    compression: { rule: 'first', compresses: true },
-    naive: { rule: 'first', compresses: false },
-  }[strategy];
-  const parent = Array.from({ length: n }, (_, i) => i);
-  const size = new Array(n).fill(1);
-  const rank = new Array(n).fill(0);
-  const lookUp = (a) => {
-    const path = [a];
-    while (parent[path[path.length - 1]] !== path[path.length - 1]) path.push(parent[path[path.length - 1]]);
-    const root = path[path.length - 1];
-    const repointed = compresses ? path.slice(0, -2) : [];
-    for (const x of repointed) parent[x] = root;
-    return { path, repointed };
-  };
-  const reports = [{ lookups: [], linked: null, compared: null }];
-  for (const [kind, a, b] of operations) {
-    const lookups = kind === 'find' ? [lookUp(a)] : [lookUp(a), lookUp(b)];
-    let linked = null;
-    let compared = null;
-    const [ra, rb] = lookups.map(({ path }) => path[path.length - 1]);
-    if (kind === 'union' && ra !== rb) {
-      const figures = rule === 'size' ? size : rank;
-      if (rule !== 'first') compared = { by: rule, first: figures[ra], second: figures[rb] };
-      const aUnder = rule !== 'first' && figures[ra] < figures[rb];
-      linked = aUnder ? { child: ra, root: rb } : { child: rb, root: ra };
-      if (rule === 'rank' && rank[ra] === rank[rb]) rank[ra] += 1;
-      parent[linked.child] = linked.root;
-      size[linked.root] += size[linked.child];
-    }
-    reports.push({ lookups, linked, compared });
-  }
-  return reports;
-}
-
-// Every strategy's reports of a script against modelReports at every
+// Every strategy's reports of a script against modelSteps at every
 // step, and its words those of the native --strategy. The problems found.
 function strategyReportProblems(wasmExplorer, name, script, operations) {
   const problems = [];
   const { steps } = wasmExplorer.load(script);
   for (const strategy of STRATEGIES) {
-    const model = modelReports(wasmExplorer.session.nodes, operations, strategy);
+    const model = modelSteps(wasmExplorer.session.nodes, operations, strategy);
     for (let k = 0; k <= steps && problems.length === 0; ++k) {
       const report = wasmExplorer.at(strategy, k);
       const got = { lookups: report.lookups.map(({ path, repointed }) => ({ path, repointed })),
         linked: report.linked, compared: report.compared };
-      const difference = reportDifference(model[k], got);
+      const { lookups, linked, compared } = model[k];
+      const difference = reportDifference({ lookups, linked, compared }, got);
       if (difference !== '') problems.push(`${name}: ${strategy} at step ${k}: ${difference.replaceAll('fresh', 'the model')}`);
     }
     const native = runNative(explorer, script, ['--color=never', `--strategy=${strategy}`]);
@@ -544,7 +493,7 @@ async function main() {
   // rule, size, compression, both, rank).
   {
     const problems = [];
-    const listed = wasm.strategies.map(({ word, name }) => [word, name]);
+    const listed = wasm.strategies.map(({ word, name, rule, compresses }) => ({ word, name, rule, compresses }));
     if (JSON.stringify(listed) !== JSON.stringify(STRATEGY_LIST)) {
       problems.push(`the engine lists ${JSON.stringify(listed)}`);
     }
