@@ -65,6 +65,30 @@ digraph forest {
                      dot.text()));
 }
 
+// Under --strategy the file is the forest of that strategy: without the
+// size rule, 4's root stays and the larger group goes under it.
+TEST(ExploreDotTest, TheForestIsTheChosenStrategys) {
+  DotFile dot;
+  const Result result =
+      explore({"--quiet", "--strategy", "naive", "--dot", dot.path(), "5"}, "0 1\n2 3\n4 2\n");
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.status, 0);
+  EXPECT_TRUE(
+      sameTranscript(R"(// The forest of union-find-explore: an edge from each node to its parent;
+// roots are double circles, with the size of their group.
+digraph forest {
+  rankdir=BT;
+  node [shape=circle];
+  0 [shape=doublecircle, label="0\nsize 2"];
+  1 -> 0;
+  2 -> 4;
+  3 -> 2;
+  4 [shape=doublecircle, label="4\nsize 3"];
+}
+)",
+                     dot.text()));
+}
+
 // Returns the path of a program found on PATH, or nothing.
 std::string onPath(std::string_view program) {
   const char* const path = std::getenv("PATH");
