@@ -4,7 +4,7 @@
 # spanning merge order over N nodes, output to /dev/null. Prints the median
 # CPU time (user + system) of each, and each ratio of two as the median of
 # the ratios of each round, which a change in the machine's load between
-# rounds moves less than it moves the times.
+# rounds moves less than it moves the times, with the range of those ratios.
 #
 # Usage: bench/dialogue-bench.sh [BUILD_DIR] [N] [ROUNDS]
 #   BUILD_DIR must be configured with -DUNION_FIND_BENCHMARKS=ON and built.
@@ -52,12 +52,12 @@ for ((r = 0; r < rounds; ++r)); do
   done
 done
 
-# The median over the rounds of program a's time divided by program b's.
-ratio() {
+# Program a's time divided by program b's in each round.
+ratios() {
   local a=$1 b=$2
   for ((r = 0; r < rounds; ++r)); do
     awk -v x="${times[a * rounds + r]}" -v y="${times[b * rounds + r]}" 'BEGIN { print x / y }'
-  done | median
+  done
 }
 
 echo "dialogue over $nodes nodes, $rounds rounds of $runs_per_round runs each, medians"
@@ -66,9 +66,12 @@ for ((p = 0; p < ${#programs[@]}; ++p)); do
   awk -v name="${names[p]}" -v t="$cpu" -v k="$runs_per_round" \
     'BEGIN { printf "  %-32s %7.1f ms CPU a run\n", name, 1000 * t / k }'
 done
-# Above 1 the first is the slower.
+# Above 1 the first is the slower. The median of the rounds' ratios, and
+# their range.
 for pair in "0 1" "0 2" "2 1"; do
   read -r a b <<<"$pair"
-  awk -v label="${names[a]} / ${names[b]}" -v q="$(ratio "$a" "$b")" \
-    'BEGIN { printf "  %-32s %7.2f\n", label, q }'
+  awk -v label="${names[a]} / ${names[b]}" -v q="$(ratios "$a" "$b" | median)" \
+    -v range="$(ratios "$a" "$b" | sort -g | awk 'NR == 1 { lo = $1 } { hi = $1 }
+      END { printf "%.2f-%.2f", lo, hi }')" \
+    'BEGIN { printf "  %-32s %7.2f   (rounds from %s)\n", label, q, range }'
 done

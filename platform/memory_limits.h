@@ -17,7 +17,8 @@
 //   memory.max, memory.high, memory.current        a v2 cgroup's limits and usage
 //   memory.limit_in_bytes, memory.usage_in_bytes   the same in v1
 //   memory.memsw.limit_in_bytes, memory.memsw.usage_in_bytes   v1 memory and swap
-//   memory.stat                          the file cache the kernel can reclaim
+//   memory.stat                          the file cache the kernel can reclaim, and
+//                                        in v1 whether any level sets a limit
 //
 // A file that is missing, unreadable or malformed sets no limit, so a machine
 // without cgroups, or one that hides them, is never refused a count that
@@ -180,15 +181,15 @@ inline std::optional<Bytes> readValue(const std::string& path) {
   return parseNumber(value);
 }
 
-// The file cache that the kernel drops before it kills: active and inactive
-// file pages alike. Shared memory and tmpfs pages are not among them (they
-// sit with anonymous memory, and go only to swap), so they stay counted as
-// used. v1 names its hierarchical totals "total_...".
-inline Bytes reclaimable(const std::string& statPath, bool v2) {
+// The file cache that the kernel drops before it kills, from the text of a
+// memory.stat: active and inactive file pages alike. Shared memory and
+// tmpfs pages are not among them (they sit with anonymous memory, and go
+// only to swap), so they stay counted as used. v1 names its hierarchical
+// totals "total_...".
+inline Bytes reclaimable(std::string_view stat, bool v2) {
   const std::string_view prefix = v2 ? "" : "total_";
   Bytes cache = 0;
-  const std::string text = readFile(statPath).value_or("");
-  for (const std::string_view line : split(text, '\n')) {
+  for (const std::string_view line : split(stat, '\n')) {
     const auto words = fields(line);
     if (words.size() != 2 || !words[0].starts_with(prefix)) {
       continue;
@@ -199,6 +200,41 @@ inline Bytes reclaimable(const std::string& statPath, bool v2) {
     }
   }
   return cache;
+}
+
+// Whether a v1 limit is none: v1 has no "max", and a cgroup without a
+// limit shows the largest whole count of pages that fits in a signed
+// 64-bit number (9223372036854771712 with 4 KiB pages).
+inline bool v1NoLimit(Bytes limit) {
+  const auto pageSize = static_cast<Bytes>(sysconf(_SC_PAGESIZE));
+  const Bytes largest = static_cast<Bytes>(std::numeric_limits<std::int64_t>::max());
+  return pageSize > 0 && limit >= largest / pageSize * pageSize;
+}
+
+// Whether a v1 cgroup's memory.stat says that neither it nor any cgroup
+// above it, up to the hierarchy's real root, sets a limit: its
+// "hierarchical_memory_limit" (and "hierarchical_memsw_limit", which the
+// kernel writes where it counts swap) are the least limit of them all. A
+// memory.stat without the line says nothing.
+inline bool v1NoLimitAbove(std::string_view stat) {
+  bool memory = false;
+  bool memoryAndSwap = true;
+  for (const std::string_view line : split(stat, '\n')) {
+    const auto words = fields(line);
+    if (words.size() != 2) {
+      continue;
+    }
+    const auto none = [&] {
+      const auto value = parseNumber(words[1]);
+      return value && v1NoLimit(*value);
+    };
+    if (words[0] == "hierarchical_memory_limit") {
+      memory = none();
+    } else if (words[0] == "hierarchical_memsw_limit") {
+      memoryAndSwap = none();
+    }
+  }
+  return memory && memoryAndSwap;
 }
 
 // A path from mountinfo, whose blanks, tabs, newlines and backslashes the
@@ -261,6 +297,9 @@ inline ProcessLimits softLimits() {
 // whole size, the data limit less its data and stack (from statm, in pages:
 // size, resident, shared, text, library, data and stack, dirty).
 inline Bytes roomUnderLimits(const ProcessLimits& limits, const std::string& root) {
+  if (limits.addressSpace == unlimited && limits.dataSize == unlimited) {
+    return unlimited;  // and statm need not be read
+  }
   const std::string statm =
       detail::readFile(detail::prefixOf(root) + "/proc/self/statm").value_or("");
   const auto pages = detail::fields(statm);
@@ -369,7 +408,10 @@ inline std::vector<Cgroup> memoryCgroups(const std::string& root) {
 // it counts, less the file cache that the kernel can reclaim. v2 throttles
 // the process to a crawl above memory.high as surely as it kills above
 // memory.max; v1 with swap also caps memory and swap together (memsw), where
-// the kernel has those files.
+// the kernel has those files. In v1 the cgroup's own memory.stat says
+// whether any level sets a limit at all; where none does, as on most
+// machines, that one file is all the check reads of the hierarchy, where the
+// walk would read two files at each level.
 inline Bytes roomInCgroup(const Cgroup& cgroup) {
   struct Counter {
     const char* limit;
@@ -380,22 +422,34 @@ inline Bytes roomInCgroup(const Cgroup& cgroup) {
   static constexpr Counter v1Counters[] = {
       {"/memory.limit_in_bytes", "/memory.usage_in_bytes"},
       {"/memory.memsw.limit_in_bytes", "/memory.memsw.usage_in_bytes"}};
-  Bytes left = unlimited;
   std::string dir = cgroup.dir;
+  // Read at most once a level, and only where a limit is set.
+  std::optional<std::string> stat;
+  const auto statOf = [&] {
+    if (!stat) {
+      stat = detail::readFile(dir + "/memory.stat").value_or("");
+    }
+    return std::string_view(*stat);
+  };
+  if (!cgroup.v2 && detail::v1NoLimitAbove(statOf())) {
+    return unlimited;
+  }
+  Bytes left = unlimited;
   for (;;) {
     for (const Counter& counter : cgroup.v2 ? v2Counters : v1Counters) {
       const auto limit = detail::readValue(dir + counter.limit);
-      if (!limit || *limit == unlimited) {
+      if (!limit || *limit == unlimited || (!cgroup.v2 && detail::v1NoLimit(*limit))) {
         continue;
       }
       const Bytes usage = detail::readValue(dir + counter.usage).value_or(0);
-      const Bytes cache = detail::reclaimable(dir + "/memory.stat", cgroup.v2);
+      const Bytes cache = detail::reclaimable(statOf(), cgroup.v2);
       left = std::min(left, detail::minus(*limit, detail::minus(usage, cache)));
     }
     if (dir.size() <= cgroup.top.size()) {
       break;
     }
     dir.erase(dir.rfind('/'));
+    stat.reset();
   }
   return left;
 }

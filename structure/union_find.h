@@ -15,9 +15,11 @@
 
 // Writes one trace line of the structure. It lives out of line and is marked
 // cold so that the tracing branches, taken only in a tracing build, leave the
-// hot lookup and merge code as small as if they were not there.
+// hot lookup and merge code as small as if they were not there. Its parts,
+// numbers and string literals, come by value: taken by reference, each
+// number would be stored to memory on every lookup and merge, traced or not.
 template <typename... Parts>
-[[gnu::cold, gnu::noinline]] void traceLine(const Parts&... parts) {
+[[gnu::cold, gnu::noinline]] void traceLine(Parts... parts) {
   (std::cout << ... << parts) << std::endl;
 }
 

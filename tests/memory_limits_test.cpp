@@ -363,6 +363,44 @@ const Layout kLayouts[] = {
       {"/sys/fs/cgroup/memory/batch/memory.memsw.usage_in_bytes", mib(300)}},
      (450 - 300) * kMiB},
 
+    // v1's memory.stat gives the least limit of the cgroup and all above it.
+    // Where it shows none, the walk is not made: the files below, which no
+    // kernel would show beside it, are not read.
+    {"V1HierarchicalTotalsShowNoLimit",
+     {{"/proc/self/cgroup", "4:memory:/batch/job\n"},
+      {"/proc/self/mountinfo", kV1MemoryMount},
+      {"/sys/fs/cgroup/memory/batch/job/memory.stat",
+       "cache 0\nhierarchical_memory_limit 9223372036854771712\n"
+       "hierarchical_memsw_limit 9223372036854771712\ntotal_active_file 0\n"},
+      {"/sys/fs/cgroup/memory/batch/memory.limit_in_bytes", mib(64)},
+      {"/sys/fs/cgroup/memory/batch/memory.usage_in_bytes", mib(1)}},
+     unlimited},
+
+    // Where it shows a limit, of memory or of memory and swap, each level is
+    // read as usual.
+    {"V1HierarchicalTotalsShowAMemoryLimit",
+     {{"/proc/self/cgroup", "4:memory:/batch/job\n"},
+      {"/proc/self/mountinfo", kV1MemoryMount},
+      {"/sys/fs/cgroup/memory/batch/job/memory.stat",
+       "hierarchical_memory_limit 67108864\nhierarchical_memsw_limit 9223372036854771712\n"
+       "total_active_file 1048576\n"},
+      {"/sys/fs/cgroup/memory/batch/job/memory.limit_in_bytes", "9223372036854771712\n"},
+      {"/sys/fs/cgroup/memory/batch/job/memory.usage_in_bytes", mib(2)},
+      {"/sys/fs/cgroup/memory/batch/memory.limit_in_bytes", mib(64)},
+      {"/sys/fs/cgroup/memory/batch/memory.usage_in_bytes", mib(3)}},
+     (64 - 3) * kMiB},
+
+    {"V1HierarchicalTotalsShowAMemoryAndSwapLimit",
+     {{"/proc/self/cgroup", "4:memory:/batch\n"},
+      {"/proc/self/mountinfo", kV1MemoryMount},
+      {"/sys/fs/cgroup/memory/batch/memory.stat",
+       "hierarchical_memory_limit 9223372036854771712\nhierarchical_memsw_limit 104857600\n"
+       "total_inactive_file 1048576\n"},
+      {"/sys/fs/cgroup/memory/batch/memory.limit_in_bytes", "9223372036854771712\n"},
+      {"/sys/fs/cgroup/memory/batch/memory.memsw.limit_in_bytes", mib(100)},
+      {"/sys/fs/cgroup/memory/batch/memory.memsw.usage_in_bytes", mib(11)}},
+     (100 - 10) * kMiB},
+
     // Without swap accounting the memsw files are not there: memory alone.
     {"V1WithoutSwapAccounting",
      {{"/proc/self/cgroup", "4:memory:/batch\n"},

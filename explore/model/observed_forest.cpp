@@ -297,6 +297,12 @@ void ObservedForest::uniteQuietly(const int* pairs, std::size_t count) {
     }
     return;
   }
+  // The batch is logged first, in a loop of its own over pairs still in
+  // the cache: in the merges' loop, which waits on memory, the log's work
+  // would take room that the lookups of the pairs ahead could use.
+  for (std::size_t i = 0; i < count; ++i) {
+    log({Kind::unite, pairs[2 * i], pairs[2 * i + 1]});
+  }
   // On a structure far larger than the cache each lookup starts with a
   // miss; asked for this far ahead, the misses of several pairs overlap.
   constexpr std::size_t kAhead = 8;
@@ -304,7 +310,6 @@ void ObservedForest::uniteQuietly(const int* pairs, std::size_t count) {
   const int groupsBefore = groupCount();
   if (baseline_) {
     for (std::size_t i = 0; i < count; ++i) {
-      log({Kind::unite, pairs[2 * i], pairs[2 * i + 1]});
       baseline_->unite(pairs[2 * i], pairs[2 * i + 1]);
     }
   } else {
@@ -313,7 +318,6 @@ void ObservedForest::uniteQuietly(const int* pairs, std::size_t count) {
         __builtin_prefetch(&parents_[pairs[2 * (i + kAhead)]]);
         __builtin_prefetch(&parents_[pairs[2 * (i + kAhead) + 1]]);
       }
-      log({Kind::unite, pairs[2 * i], pairs[2 * i + 1]});
       uf_->unify(pairs[2 * i], pairs[2 * i + 1]);
     }
   }
