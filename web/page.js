@@ -20,6 +20,7 @@
   const Animation = window.UnionFindAnimation;
   const Timeline = window.UnionFindTimeline;
   const Panels = window.UnionFindPanels;
+  const CodePanel = window.UnionFindCodePanel;
   // Past this many encoded bytes a link is not offered: mail and chat
   // programs, and some servers, cut or refuse longer addresses.
   const LINK_LIMIT = 32 * 1024;
@@ -306,6 +307,7 @@
     Drawing.drawForest(svg, state.report, state.layout, { ghosts: $('ghosts').checked });
     $('drawing-note').textContent = state.layout.note;
     $('caption').textContent = '';
+    drawCode();
     // Each drawing is fitted to the view until the reader zooms or pans.
     if (!state.view || !state.viewChosen) fit();
     Drawing.applyView(svg, state.view);
@@ -316,6 +318,7 @@
     $('drawing-note').textContent = state.layout.note;
     const joins = state.joins && state.joins.session === state.session && state.joins.strategy === state.strategy &&
       state.joins.steps.length >= after.step ? state.joins.steps.slice(0, after.step - 1) : null;
+    playCode(after);
     setAnimation(Animation.play({
       svg, before, after, layout: state.layout, speed,
       joined: joins && Layout.joinOrder(before.parents.length, joins),
@@ -327,6 +330,7 @@
         Drawing.applyView(svg, state.view);
       },
       caption: (words) => { $('caption').textContent = words; },
+      moment: (phase, i, ms) => code.moment(phase, i, ms),
       done: () => {
         setAnimation(null);
         const view = state.view;
@@ -337,6 +341,7 @@
   }
 
   function cancelAnimation() {
+    code.cancel();
     if (state.animation) {
       state.animation.cancel();
       setAnimation(null);
@@ -349,6 +354,26 @@
     $('caption').textContent = '';
     for (const id of ['parents', 'counters', 'sides', 'bars', 'operations']) $(id).replaceChildren();
     $('report').textContent = '';
+  }
+
+  // ---- The code beside the drawing ----
+
+  // The code the drawn strategy runs (code-panel.js), from the sources the
+  // page's build took from the headers (code-source.js): the class's own
+  // for the class (the engine's first strategy), the baseline's otherwise.
+  const code = CodePanel.panel($('code'), window.UnionFindSource);
+
+  function codeArguments(report) {
+    const strategy = state.strategies.find(({ word }) => word === report.strategy);
+    return [report, strategy, state.names[report.strategy], strategy === state.strategies[0]];
+  }
+
+  function drawCode() {
+    code.show(...codeArguments(state.report));
+  }
+
+  function playCode(report) {
+    code.play(...codeArguments(report));
   }
 
   // ---- Zoom ----

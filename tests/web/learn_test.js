@@ -1,0 +1,207 @@
+// The page's means of learning by doing, in headless Debian chromium opened
+// from file://: the code panel shows each function as the headers have it,
+// byte for byte, and lights the lines a step ran, checked against a small
+// model of the strategies (scripts.js) rather than the engine's report: the
+// walk's line once a link followed, the compression's once a node
+// re-pointed, the branch taken; played, the walk's line is lit once a
+// link, and with reduced motion the whole step's lines at once.
+//
+//   node learn_test.js PAGE_DIR EXPLORER CHROMIUM
+//
+// It prints a line per case and "N passed, N failed" at the end.
+'use strict';
+
+const fs = require('fs');
+const path = require('path');
+const { randomScript, modelSteps, STRATEGY_LIST } = require('./scripts.js');
+const { puppeteer, launch, open } = require('./browser.js');
+const { sources } = require('./sources.js');
+const Code = require(path.join(__dirname, '..', '..', 'web', 'code-panel.js'));
+
+const [pageDir, , chromium] = process.argv.slice(2);
+if (!pageDir || !fs.existsSync(path.join(pageDir, 'engine.js'))) {
+  console.log(`skipped: the page is not built (no ${pageDir}/engine.js)`);
+  process.exit(0);
+}
+if (!puppeteer()) {
+  console.log('skipped: puppeteer-core is not installed (run npm ci --prefix tests/web)');
+  process.exit(0);
+}
+
+let passed = 0;
+let failed = 0;
+
+function check(name, problems) {
+  if (problems.length === 0) {
+    ++passed;
+    console.log(`ok - ${name}`);
+  } else {
+    ++failed;
+    console.log(`not ok - ${name}`);
+    problems.slice(0, 5).forEach((p) => console.log(`    ${p}`));
+  }
+}
+
+// The code panel as the page shows it: each function's text, and its lit
+// and skipped lines as [function, line's text trimmed, data-lit].
+function panel(page) {
+  return page.evaluate(() => {
+    const code = document.querySelector('[data-code]');
+    const functions = {};
+    const lit = [];
+    const skipped = [];
+    for (const pre of code.querySelectorAll('pre[data-function]')) {
+      functions[pre.dataset.function] = pre.textContent;
+      for (const span of pre.querySelectorAll('[data-lit]')) lit.push([pre.dataset.function, span.textContent.trim(), span.dataset.lit]);
+      for (const span of pre.querySelectorAll('[data-skipped]')) skipped.push([pre.dataset.function, span.textContent.trim()]);
+    }
+    return { count: document.querySelectorAll('[data-code]').length, functions, lit, skipped };
+  });
+}
+
+// The lines a modelled step must light, with the times each ran: the
+// lookups' starts, their links and re-pointed nodes, and for a union the
+// branch it took; by the table's keys.
+function expectedLit(step, kind, code, strategy) {
+  const counts = {};
+  const add = (key, n = 1) => { if (n > 0) counts[key] = (counts[key] || 0) + n; };
+  add('lookup', step.lookups.length);
+  add('walk', step.lookups.reduce((n, { path }) => n + path.length - 1, 0));
+  add('compress', step.lookups.reduce((n, { repointed }) => n + repointed.length, 0));
+  if (code === 'baseline') add('compressing', step.lookups.length);
+  if (kind === 'union') {
+    add('sameTest');
+    if (step.linked) {
+      const rootA = step.lookups[0].path[step.lookups[0].path.length - 1];
+      if (code === 'theClass') {
+        add('compare');
+        add(step.linked.child === rootA ? 'firstUnder' : 'secondUnder');
+      } else {
+        add('bySize');
+        if (strategy.rule !== 'size') add('byRank');
+        if (strategy.rule === 'size') add('compareSize');
+        if (strategy.rule === 'rank') add('compareRank');
+        if (strategy.rule === 'rank' && step.compared.first === step.compared.second) add('tie');
+        add('choose');
+        add('firstUnder');  // the baseline links by one line, whichever root goes under
+      }
+    }
+  }
+  if (kind === 'connected' && code === 'theClass') add('answer');
+  // By line: the baseline's two branches are one line.
+  const byLine = new Map();
+  for (const [key, n] of Object.entries(counts)) {
+    const [fn, text] = Code.LINES[code][key];
+    byLine.set(`${fn}|${text}`, (byLine.get(`${fn}|${text}`) || 0) + (key === 'secondUnder' && code === 'baseline' ? 0 : n));
+  }
+  return [...byLine].map(([line, n]) => `${line}|${n}`).sort();
+}
+
+async function main() {
+  const browser = await launch(chromium);
+  const page = await browser.newPage();
+  await page.setViewport({ width: 1280, height: 1000 });
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(error.message));
+  const source = sources(Code.SHOWN);
+
+  // The panel's text, for the class and for each baseline, against the
+  // headers; and a baseline's branches it never takes, struck through.
+  const { text, operations } = randomScript(3401, 9, 16, false);
+  for (const strategy of STRATEGY_LIST) {
+    await open(page, pageDir, { input: text, step: 0, strategy: strategy.word });
+    const shown = await panel(page);
+    const code = strategy.word === 'both' ? 'theClass' : 'baseline';
+    const problems = [];
+    if (shown.count !== 1) problems.push(`${shown.count} elements carry data-code`);
+    if (JSON.stringify(Object.keys(shown.functions)) !== JSON.stringify(Object.keys(source[code]))) {
+      problems.push(`functions shown: ${Object.keys(shown.functions).join(' ')}`);
+    }
+    for (const [fn, body] of Object.entries(source[code])) {
+      if (shown.functions[fn] !== body) problems.push(`${fn} differs from the header's:\n${shown.functions[fn]}`);
+    }
+    const struck = new Set(shown.skipped.map(([, line]) => line));
+    const expected = Code.skippedBlocks(strategy).flatMap((key) => [
+      key === 'compressing' ? Code.LINES.baseline.compress[1] : key === 'bySize'
+        ? Code.LINES.baseline.compareSize[1] : Code.LINES.baseline.compareRank[1]]);
+    if (code === 'theClass' && struck.size > 0) problems.push(`the class's lines struck: ${[...struck].join('; ')}`);
+    for (const line of code === 'baseline' ? expected : []) {
+      if (!struck.has(line)) problems.push(`'${line}' is not struck through for ${strategy.word}`);
+    }
+    if (shown.lit.length > 0) problems.push(`lines lit at the start: ${shown.lit.join('; ')}`);
+    check(`the code panel for ${strategy.word} is the headers' code, its skipped branches struck`, problems);
+  }
+
+  // At each step drawn still, under each strategy, the lines lit and the
+  // times each ran, against the model's step.
+  const steps = operations.length;
+  for (const strategy of STRATEGY_LIST) {
+    const code = strategy.word === 'both' ? 'theClass' : 'baseline';
+    const model = modelSteps(9, operations, strategy.word);
+    await open(page, pageDir, { input: text, step: 0, strategy: strategy.word });
+    const problems = [];
+    for (let k = 1; k <= steps; ++k) {
+      await page.evaluate((to) => window.unionFindPage.show(to), k);
+      const shown = await panel(page);
+      const got = shown.lit.map(([fn, line, n]) => `${fn}|${line}|${n}`).sort();
+      const want = expectedLit(model[k], operations[k - 1][0], code, strategy);
+      if (got.join('\n') !== want.join('\n')) {
+        problems.push(`step ${k} (${operations[k - 1].join(' ')}): lit\n${got.join('\n')}\nexpected\n${want.join('\n')}`);
+      }
+    }
+    check(`at every step under ${strategy.word}, the lines lit are those the step ran, as often`, problems);
+  }
+
+  // Played: the walk's line lit once a link, while the step animates; with
+  // reduced motion, the step's lines at once.
+  const played = [
+    { strategy: STRATEGY_LIST[0], n: 4, operations: [['union', 0, 1], ['union', 2, 3], ['union', 0, 2], ['find', 3, 0]] },
+    { strategy: STRATEGY_LIST[4], n: 5,
+      operations: [['union', 1, 0], ['union', 2, 1], ['union', 3, 2], ['union', 4, 3], ['find', 0, 0]] },
+  ];
+  const scriptOf = (n, ops) => `${n}\n${ops.map(([kind, a, b]) => (kind === 'find' ? `find ${a}` : `${a} ${b}`)).join('\n')}\n`;
+  for (const { strategy, n, operations: ops } of played) {
+    const code = strategy.word === 'both' ? 'theClass' : 'baseline';
+    await open(page, pageDir, { input: scriptOf(n, ops), step: ops.length - 1, strategy: strategy.word });
+    await page.select('#speed', '150');
+    const walkLine = Code.LINES[code].walk[1];
+    await page.evaluate((line) => {
+      window.litLog = [];
+      const observer = new MutationObserver((records) => {
+        for (const r of records) {
+          if (r.attributeName === 'data-animating') window.litLog.push(`animating ${r.target.dataset.animating}`);
+          else if (r.oldValue === null && r.target.textContent.trim() === line) window.litLog.push('walk lit');
+        }
+      });
+      observer.observe(document.body, { subtree: true, attributes: true, attributeOldValue: true,
+        attributeFilter: ['data-lit', 'data-animating'] });
+    }, walkLine);
+    await page.click('#forward');
+    await page.waitForFunction(() => window.litLog.includes('animating false'), { timeout: 20000 });
+    const log = await page.evaluate(() => window.litLog);
+    const during = log.slice(log.indexOf('animating true'), log.indexOf('animating false'));
+    const lit = during.filter((entry) => entry === 'walk lit').length;
+    const links = modelSteps(n, ops, strategy.word)[ops.length].lookups[0].path.length - 1;
+    check(`a find played under ${strategy.word} lights the walk's line once a link (${links})`,
+      lit === links && links > 1 ? [] : [`lit ${lit} times: ${log.join(', ')}`]);
+  }
+  await page.emulateMediaFeatures([{ name: 'prefers-reduced-motion', value: 'reduce' }]);
+  await open(page, pageDir, { input: scriptOf(played[0].n, played[0].operations), step: 3 });
+  await page.select('#speed', '150');
+  await page.click('#forward');
+  const reduced = await panel(page);
+  const walk = reduced.lit.find(([, line]) => line === Code.LINES.theClass.walk[1]);
+  check('with reduced motion, a step\'s lines are lit at once, with the times they ran',
+    walk && walk[2] === '2' && reduced.lit.length === 3 ? [] : [`lit: ${JSON.stringify(reduced.lit)}`]);
+  await page.emulateMediaFeatures([]);
+
+  check('no page errors', errors);
+  await browser.close();
+  console.log(`${passed} passed, ${failed} failed`);
+  process.exit(failed === 0 ? 0 : 1);
+}
+
+main().catch((error) => {
+  console.log(`not ok - ${error.stack || error}`);
+  process.exit(1);
+});
