@@ -21,6 +21,7 @@
   const Timeline = window.UnionFindTimeline;
   const Panels = window.UnionFindPanels;
   const CodePanel = window.UnionFindCodePanel;
+  const Examples = window.UnionFindExamples;
   // Past this many encoded bytes a link is not offered: mail and chat
   // programs, and some servers, cut or refuse longer addresses.
   const LINK_LIMIT = 32 * 1024;
@@ -376,6 +377,48 @@
     code.play(...codeArguments(report));
   }
 
+  // ---- Examples ----
+
+  // The example asked for in the menu, made from its fields' numbers.
+  function chosenExample() {
+    return Examples.make($('example').value, { n: $('example-n').value, m: $('example-m').value,
+      seed: $('example-seed').value }, $('script').defaultValue);
+  }
+
+  // The menu's examples, the fields each takes, and the line saying what
+  // the chosen one is for; writing one into the field explores it from its
+  // start.
+  function wireExamples() {
+    for (const { id, name } of Examples.EXAMPLES) {
+      const option = document.createElement('option');
+      option.value = id;
+      option.textContent = name;
+      $('example').append(option);
+    }
+    const describe = () => {
+      const { takes } = Examples.EXAMPLES.find(({ id }) => id === $('example').value);
+      document.querySelectorAll('#examples [data-takes]').forEach((label) => {
+        label.hidden = !takes.includes(label.dataset.takes);
+      });
+      const made = chosenExample();
+      $('example-purpose').textContent = made.error ? `The example cannot be made: ${made.error}.` : made.purpose;
+    };
+    $('example').addEventListener('change', describe);
+    $('examples').addEventListener('input', describe);
+    $('example-write').addEventListener('click', () => {
+      const made = chosenExample();
+      if (made.error) return;
+      $('script').value = made.script;
+      $('file-note').hidden = true;
+      $('input-panel').open = false;
+      later(() => {
+        explore(made.script, '', 0, false);
+        say(made.purpose);
+      });
+    });
+    describe();
+  }
+
   // ---- Zoom ----
 
   function fit() {
@@ -584,6 +627,7 @@
     $('zoom-fit').addEventListener('click', actions.fit);
     Drawing.wirePanning($('forest'), () => state.view || {}, zoom, (view) => setView(view, true));
     Timeline.wireKeys(actions);
+    wireExamples();
   }
 
   // For the page's tests and for measuring: what the page did, in numbers.

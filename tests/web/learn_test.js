@@ -195,6 +195,31 @@ async function main() {
     walk && walk[2] === '2' && reduced.lit.length === 3 ? [] : [`lit: ${JSON.stringify(reduced.lit)}`]);
   await page.emulateMediaFeatures([]);
 
+  // The examples' menu writes its script into the field and explores it
+  // from its start; the address carries it.
+  await open(page, pageDir, {});
+  await page.select('#example', 'random');
+  for (const [id, value] of [['#example-n', '10'], ['#example-m', '6'], ['#example-seed', '2026']]) {
+    await page.$eval(id, (input, v) => { input.value = v; input.dispatchEvent(new Event('input', { bubbles: true })); }, value);
+  }
+  const purpose = await page.$eval('#example-purpose', (p) => p.textContent);
+  await page.click('#example-write');
+  await page.waitForFunction(() => document.body.dataset.ready === 'true' &&
+    document.getElementById('step-count').textContent === '6', { timeout: 20000 });
+  const written = await page.evaluate(() => ({
+    script: document.getElementById('script').value,
+    step: document.getElementById('main-view').dataset.step,
+    input: new URLSearchParams(location.search).get('input'),
+    messages: document.getElementById('messages').textContent,
+  }));
+  const seeded = '10\n2 5\n0 9\n5 0\n3 6\n9 2\n1 6\n';
+  check('the examples\' menu writes a seed\'s pairs into the field and explores them from the start', [
+    ...(written.script === seeded ? [] : [`the field holds ${JSON.stringify(written.script)}`]),
+    ...(written.step === '0' ? [] : [`step ${written.step} shown`]),
+    ...(written.input === seeded ? [] : [`the address holds ${JSON.stringify(written.input)}`]),
+    ...(written.messages.includes(purpose) && /seed 2026/.test(purpose) ? [] : [`said: ${written.messages}`]),
+  ]);
+
   check('no page errors', errors);
   await browser.close();
   console.log(`${passed} passed, ${failed} failed`);
