@@ -13,12 +13,12 @@
 
 const fs = require('fs');
 const path = require('path');
-const { randomScript, modelSteps, STRATEGY_LIST } = require('./scripts.js');
+const { randomScript, modelSteps, runNative, nativeParents, STRATEGY_LIST } = require('./scripts.js');
 const { puppeteer, launch, open } = require('./browser.js');
 const { sources } = require('./sources.js');
 const Code = require(path.join(__dirname, '..', '..', 'web', 'code-panel.js'));
 
-const [pageDir, , chromium] = process.argv.slice(2);
+const [pageDir, explorer, chromium] = process.argv.slice(2);
 if (!pageDir || !fs.existsSync(path.join(pageDir, 'engine.js'))) {
   console.log(`skipped: the page is not built (no ${pageDir}/engine.js)`);
   process.exit(0);
@@ -57,6 +57,50 @@ function panel(page) {
     }
     return { count: document.querySelectorAll('[data-code]').length, functions, lit, skipped };
   });
+}
+
+// The page's script, step, step count and drawn parents (by node).
+function shownState(page) {
+  return page.evaluate(() => {
+    const parents = [];
+    for (const n of document.querySelectorAll('#forest [data-node]')) parents[Number(n.dataset.node)] = Number(n.dataset.parent);
+    return {
+      script: document.getElementById('script').value,
+      input: new URLSearchParams(location.search).get('input'),
+      step: Number(document.getElementById('main-view').dataset.step),
+      steps: Number(document.getElementById('step-count').textContent),
+      parents: parents.join(' '),
+      said: document.getElementById('op-said').textContent,
+      messages: document.getElementById('messages').textContent,
+      canTakeBack: !document.getElementById('take-back').disabled,
+    };
+  });
+}
+
+// Clicks node x of the drawing, as a reader would, and waits for its
+// step's animation to end.
+async function clickNode(page, x, modifiers = []) {
+  const box = await (await page.$(`#forest [data-node="${x}"] .body`)).boundingBox();
+  for (const key of modifiers) await page.keyboard.down(key);
+  await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
+  for (const key of modifiers) await page.keyboard.up(key);
+  await page.waitForFunction(() => document.getElementById('forest').dataset.animating === 'false');
+}
+
+// What differs between the page and the native explorer at the last step
+// of script.
+function againstNative(state, script) {
+  const problems = [];
+  if (state.script !== script) problems.push(`the field holds ${JSON.stringify(state.script)}, expected ${JSON.stringify(script)}`);
+  if (state.input !== script) problems.push(`the address holds ${JSON.stringify(state.input)}`);
+  const native = nativeParents(runNative(explorer, script).out);
+  if (state.steps !== native.length - 1 || state.step !== state.steps) {
+    problems.push(`step ${state.step} of ${state.steps} shown, the native explorer made ${native.length - 1}`);
+  }
+  if (state.parents !== native[native.length - 1].join(' ')) {
+    problems.push(`drawn parents ${state.parents}, native ${native[native.length - 1].join(' ')}`);
+  }
+  return problems;
 }
 
 // The lines a modelled step must light, with the times each ran: the
@@ -219,6 +263,54 @@ async function main() {
     ...(written.input === seeded ? [] : [`the address holds ${JSON.stringify(written.input)}`]),
     ...(written.messages.includes(purpose) && /seed 2026/.test(purpose) ? [] : [`said: ${written.messages}`]),
   ]);
+
+  // Operations by a click: a plain click finds the node, union then two
+  // clicks unites them, each the next step, played, in the address, as the
+  // native explorer has it; taking back restores the script and the step.
+  const base = '9\n0 1\n2 3\n0 2\n4 5\n6 7\n4 6\n0 4\n7 3\nquit\n';
+  await open(page, pageDir, { input: base });
+  await page.select('#speed', '150');
+  await clickNode(page, 3);
+  const found = await shownState(page);
+  const withFind = base.replace('quit\n', 'find 3\nquit\n');
+  check('a plain click on a node adds find X before quit, and the drawing is the native explorer\'s',
+    [...againstNative(found, withFind), ...(found.said.startsWith('find 3: step 9') ? [] : [`said ${found.said}`])]);
+  await page.click('#operate button[data-operation="union"]');
+  await clickNode(page, 8);
+  await clickNode(page, 5);
+  const united = await shownState(page);
+  const withUnion = withFind.replace('quit\n', 'union 8 5\nquit\n');
+  check('union and two clicks on nodes add union A B, as the native explorer has it', againstNative(united, withUnion));
+  await page.click('#take-back');
+  const back = await shownState(page);
+  check('taking back the last operation restores its script and step',
+    [...againstNative(back, withFind), ...(back.canTakeBack ? [] : ['the find made first cannot be taken back'])]);
+  // The keyboard: typed nodes and the form's button; shift-clicks fill the
+  // fields alone.
+  await clickNode(page, 2, ['Shift']);
+  await clickNode(page, 6, ['Shift']);
+  const filled = await page.evaluate(() => [document.getElementById('op-a').value, document.getElementById('op-b').value]);
+  await page.click('#operate button[data-operation="connected"]');
+  await page.waitForFunction(() => document.getElementById('forest').dataset.animating === 'false');
+  const connected = await shownState(page);
+  check('shift-clicks fill the fields, and the form\'s button makes the operation',
+    [...againstNative(connected, withFind.replace('quit\n', 'connected 2 6\nquit\n')),
+      ...(filled.join(' ') === '2 6' ? [] : [`fields ${filled.join(' ')}`])]);
+  // Made at an earlier step, it replaces the later ones, and says how many.
+  await page.evaluate(() => window.unionFindPage.show(3));
+  await page.$eval('#op-a', (input) => { input.value = '7'; });
+  await page.click('#operate button[data-operation="find"]');
+  await page.waitForFunction(() => document.getElementById('forest').dataset.animating === 'false');
+  const replaced = await shownState(page);
+  check('an operation made at an earlier step replaces the later steps, and says how many it dropped', [
+    ...againstNative(replaced, '9\nunion 0 1\nunion 2 3\nunion 0 2\nfind 7\n'),
+    ...(/replaces the 7 steps after step 3/.test(replaced.said) ? [] : [`said ${replaced.said}`]),
+    ...(/find 7 replaced the 7 later steps/.test(replaced.messages) ? [] : [`messages ${replaced.messages}`]),
+  ]);
+  await page.click('#take-back');
+  const unReplaced = await shownState(page);
+  check('taking it back brings the dropped steps back', unReplaced.step === 3 && unReplaced.steps === 10 &&
+    unReplaced.script === withFind.replace('quit\n', 'connected 2 6\nquit\n') ? [] : [JSON.stringify(unReplaced)]);
 
   check('no page errors', errors);
   await browser.close();
