@@ -58,6 +58,8 @@
     madeBefore: [],     // for each operation made on the page, the script and step before it,
                         // and the script it made: {script, step, made}
     armed: null,        // the operation the next node clicks make, or null
+    question: null,     // the question asked of the next step: {step, check(answer), answer}, or null
+    tally: { right: 0, asked: 0 },
     bounds: null,       // the box of the drawn nodes
     encoded: null,      // the script encoded for the link (null when too long)
     encodedOf: null,    // the script it was encoded from
@@ -253,6 +255,7 @@
     }
     // A step typed as 2.5 is step 2, as its link then says.
     k = Math.max(0, Math.min(state.session.steps, Math.floor(k)));
+    if (state.question) closeQuestion();
     const before = state.report;
     const joins = joinsUpTo(k);
     const report = state.explorer.at(state.strategy, k);
@@ -525,6 +528,10 @@
   // it fills the next field, and makes the operation asked for once its
   // nodes are there.
   function nodeClicked(x, fillOnly) {
+    if (state.question) {
+      answerQuestion(String(x));
+      return;
+    }
     const [a, b] = [$('op-a'), $('op-b')];
     if (!fillOnly && state.armed === null && a.value === '' && b.value === '') {
       operate('find', x);
@@ -553,6 +560,99 @@
         nodeClicked(pressed.node, event.shiftKey);
       }
       pressed = null;
+    });
+  }
+
+  // ---- Questions before each step ----
+
+  function setQuestion(question) {
+    state.question = question;
+  }
+
+  function setTally(tally) {
+    state.tally = tally;
+  }
+
+  // The question that step k's report answers and the picture of step k-1
+  // lets a reader work out: {text, answer, words}. Only the report (the
+  // engine's, for the strategy drawn) says what the answer is.
+  function questionOf(report, k) {
+    const operation = state.explorer.operation(k);
+    const links = report.lookups.reduce((n, { path }) => n + path.length - 1, 0);
+    const roots = report.lookups.map(({ path }) => path[path.length - 1]);
+    if (report.kind === 'union' && report.linked) {
+      return { text: `${operation}: which root goes under the other? Click it, or type its number.`,
+        answer: String(report.linked.child),
+        words: `root ${report.linked.child} goes under root ${report.linked.root}` };
+    }
+    if (report.kind === 'find' && k % 2 === 0) {
+      const a = report.a;
+      return { text: `${operation}: what will parent[${a}] be after it? Click the node, or type its number.`,
+        answer: String(report.parents[a]), words: `parent[${a}] will be ${report.parents[a]}` };
+    }
+    if (report.kind === 'connected') {
+      const yes = roots[0] === roots[1];
+      return { text: `${operation}: will the answer be yes or no?`, answer: yes ? 'yes' : 'no',
+        words: `${yes ? 'yes' : 'no'}: the roots are ${roots[0]} and ${roots[1]}` };
+    }
+    return { text: `${operation}: how many links will ${report.lookups.length === 1 ? 'its lookup' : 'its two lookups'} ` +
+      'follow? Type the number.', answer: String(links), words: `${links} link${links === 1 ? '' : 's'} followed` };
+  }
+
+  // The next step, or, in predict mode, first its question. The report is
+  // kept in this closure alone: nothing of it reaches the page before the
+  // reader answers.
+  function forwardOne() {
+    const k = state.step + 1;
+    if (!$('predict-on').checked || !state.session || !state.session.forest || k > state.session.steps) {
+      show(k, true);
+      return;
+    }
+    player.stop();
+    const report = state.explorer.at(state.strategy, k);
+    if (!report || report.error) {
+      show(k, true);
+      return;
+    }
+    const { text, answer, words } = questionOf(report, k);
+    setQuestion({ step: k, check: (given) => given.trim().toLowerCase() === answer, words: () => words });
+    $('question-text').textContent = text;
+    $('predict-answer').value = '';
+    $('predict-said').textContent = '';
+    $('question').hidden = false;
+    $('predict-answer').focus();
+  }
+
+  function closeQuestion() {
+    setQuestion(null);
+    $('question').hidden = true;
+    $('question-text').textContent = '';
+  }
+
+  // Scores an answer, says so, then plays the step.
+  function answerQuestion(given) {
+    const question = state.question;
+    if (!question || given.trim() === '') return;
+    const right = question.check(given);
+    setTally({ right: state.tally.right + (right ? 1 : 0), asked: state.tally.asked + 1 });
+    $('predict-tally').textContent = `${state.tally.right} of ${state.tally.asked} right`;
+    $('predict-said').textContent = `${right ? 'Right' : 'Wrong'}: ${question.words()}.`;
+    closeQuestion();
+    if (state.step === question.step - 1) show(question.step, true);
+  }
+
+  function wirePredict() {
+    $('question').addEventListener('submit', (event) => {
+      event.preventDefault();
+      answerQuestion($('predict-answer').value);
+    });
+    $('predict-skip').addEventListener('click', () => {
+      const question = state.question;
+      closeQuestion();
+      if (question && state.step === question.step - 1) show(question.step, true);
+    });
+    $('predict-on').addEventListener('change', () => {
+      if (!$('predict-on').checked) closeQuestion();
     });
   }
 
@@ -676,7 +776,7 @@
     canPlay: () => Boolean(state.session && state.session.forest),
     atEnd: () => state.step >= state.session.steps,
     restart: () => show(0, false),
-    next: () => show(state.step + 1, true),
+    next: () => forwardOne(),
     busy: () => state.animation !== null,
     pause: () => Number($('speed').value) || 300,
     changed: (playing) => {
@@ -724,7 +824,7 @@
   const actions = {
     first: () => { player.stop(); show(0, false); },
     back: () => { player.stop(); show(state.step - 1, false); },
-    forward: () => { player.stop(); show(state.step + 1, true); },
+    forward: () => { player.stop(); forwardOne(); },
     last: () => { player.stop(); show(Infinity, false); },
     togglePlay: () => player.toggle(),
     zoomIn: () => zoom(1.25),
@@ -766,6 +866,7 @@
     Timeline.wireKeys(actions);
     wireExamples();
     wireOperations();
+    wirePredict();
   }
 
   // For the page's tests and for measuring: what the page did, in numbers.

@@ -312,6 +312,49 @@ async function main() {
   check('taking it back brings the dropped steps back', unReplaced.step === 3 && unReplaced.steps === 10 &&
     unReplaced.script === withFind.replace('quit\n', 'connected 2 6\nquit\n') ? [] : [JSON.stringify(unReplaced)]);
 
+  // Predict mode: the question comes before the step, and nothing of the
+  // step reaches the page before it is answered; a right and a wrong
+  // answer, by the tests' model, are scored as such, and the step plays.
+  await open(page, pageDir, { input: base, step: 0 });
+  await page.select('#speed', '0');
+  await page.click('#predict-on');
+  const outside = () => page.evaluate(() => {
+    const body = document.body.cloneNode(true);
+    body.querySelector('#predict').remove();
+    return body.outerHTML;
+  });
+  const unasked = await outside();
+  await page.click('#forward');
+  const asked = await page.evaluate(() => ({
+    text: document.getElementById('question-text').textContent,
+    hidden: document.getElementById('question').hidden,
+    attributes: [...document.querySelectorAll('#predict, #predict *')].flatMap((e) =>
+      [...e.attributes].map((a) => a.name)).filter((name) => name.startsWith('data-') || name === 'value'),
+    answerField: document.getElementById('predict-answer').value,
+  }));
+  const model = modelSteps(9, [['union', 0, 1], ['union', 2, 3]], 'both');
+  check('a question comes before the step, and nothing of the step is in the page before it is answered', [
+    ...(await outside() === unasked ? [] : ['the page outside the question changed when it was asked']),
+    ...(asked.text === 'union 0 1: which root goes under the other? Click it, or type its number.' && !asked.hidden
+      ? [] : [`asked ${JSON.stringify(asked)}`]),
+    ...(asked.attributes.length === 0 && asked.answerField === '' ? [] : [`attributes ${asked.attributes.join(' ')}`]),
+  ]);
+  await page.type('#predict-answer', String(model[1].linked.child));
+  await page.keyboard.press('Enter');
+  const first = await page.evaluate(() => ({
+    tally: document.getElementById('predict-tally').textContent, said: document.getElementById('predict-said').textContent,
+    step: document.getElementById('main-view').dataset.step }));
+  await page.click('#forward');
+  await clickNode(page, model[2].linked.root);
+  const second = await page.evaluate(() => ({
+    tally: document.getElementById('predict-tally').textContent, said: document.getElementById('predict-said').textContent,
+    step: document.getElementById('main-view').dataset.step }));
+  check('a right answer and a wrong one are scored as such, and each step then plays', [
+    ...(first.tally === '1 of 1 right' && first.said.startsWith('Right') && first.step === '1' ? [] : [JSON.stringify(first)]),
+    ...(second.tally === '1 of 2 right' && second.said === `Wrong: root ${model[2].linked.child} goes under root ` +
+      `${model[2].linked.root}.` && second.step === '2' ? [] : [JSON.stringify(second)]),
+  ]);
+
   check('no page errors', errors);
   await browser.close();
   console.log(`${passed} passed, ${failed} failed`);
