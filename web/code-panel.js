@@ -88,19 +88,24 @@
   // each node each lookup stands on (its first, the lookup's start; each
   // next, a link followed), then in the swing phase one for each node
   // re-pointed, then what a union compared and which branch it took, or a
-  // connected's answer. Each moment is {phase, keys}, the keys of LINES
-  // lit. code is 'theClass' or 'baseline'.
+  // connected's answer. Each moment is {phase, keys, times}, the keys of
+  // LINES lit, times over (expand() makes them one a time). code is
+  // 'theClass' or 'baseline'.
   function trace(report, code, strategy) {
     const moments = [];
+    const push = (phase, keys, times = 1) => {
+      if (times > 0) moments.push({ phase, keys, times });
+    };
     for (const lookup of report.lookups) {
-      lookup.path.forEach((node, i) => moments.push({ phase: 'walk', keys: [i === 0 ? 'lookup' : 'walk'] }));
+      push('walk', ['lookup']);
+      push('walk', ['walk'], lookup.path.length - 1);
     }
     for (const lookup of report.lookups) {
-      if (code === 'baseline') moments.push({ phase: 'swing', keys: ['compressing'] });
-      for (let i = 0; i < lookup.repointed.length; ++i) moments.push({ phase: 'swing', keys: ['compress'] });
+      if (code === 'baseline') push('swing', ['compressing']);
+      push('swing', ['compress'], lookup.repointed.length);
     }
     if (report.kind === 'union') {
-      moments.push({ phase: 'swing', keys: ['sameTest'] });
+      push('swing', ['sameTest']);
       if (report.linked) {
         const keys = [];
         if (code === 'baseline') {
@@ -112,24 +117,36 @@
           keys.push(code === 'theClass' ? 'compare' : compared.by === 'size' ? 'compareSize' : 'compareRank');
           if (compared.by === 'rank' && compared.first === compared.second) keys.push('tie');
         }
-        if (keys.length > 0) moments.push({ phase: 'swing', keys });
+        if (keys.length > 0) push('swing', keys);
         const rootA = report.lookups[0].path[report.lookups[0].path.length - 1];
         const branch = report.linked.child === rootA ? 'firstUnder' : 'secondUnder';
-        moments.push({ phase: 'swing', keys: code === 'baseline' ? ['choose', branch] : [branch] });
+        push('swing', code === 'baseline' ? ['choose', branch] : [branch]);
       }
     } else if (report.kind === 'connected' && code === 'theClass') {
-      moments.push({ phase: 'swing', keys: ['answer'] });
+      push('swing', ['answer']);
     }
     return moments;
+  }
+
+  // The moments one a time, as a step is played.
+  function expand(moments) {
+    return moments.flatMap((m) => Array.from({ length: m.times }, () => ({ ...m, times: 1 })));
   }
 
   // How many times each line (function, index) ran in the moments:
   // Map of 'function:index' to a count.
   function linesRun(moments, code, sources) {
     const run = new Map();
-    for (const { keys } of moments) {
-      for (const key of new Set(keys.map((k) => lineKey(code, k, sources)))) {
-        run.set(key, (run.get(key) || 0) + 1);
+    // A walk of a million links is a million moments: each key's line is
+    // looked up once.
+    const lines = new Map();
+    const line = (k) => {
+      if (!lines.has(k)) lines.set(k, lineKey(code, k, sources));
+      return lines.get(k);
+    };
+    for (const { keys, times } of moments) {
+      for (const key of new Set(keys.map(line))) {
+        run.set(key, (run.get(key) || 0) + times);
       }
     }
     return run;
@@ -146,12 +163,13 @@
   // strategy, isClass) draws a step still; play(report, strategy, isClass)
   // begins its animation, moment(phase, i) follows it (the i-th ring of the
   // walk, or the swing, whose moments are spread over swingMs), and
-  // cancel() stops it.
+  // cancel() stops it; clear() empties it.
   function panel(container, sources) {
     let drawn = null;  // the code drawn: 'theClass' or 'baseline', with its strategy's word
     let spans = new Map();  // 'function:index' -> the line's span
     let timers = [];
-    let moments = [];
+    let walks = [];  // the moments of the step played, by phase
+    let swings = [];
     let code = 'theClass';
     container.dataset.code = '';
 
@@ -222,25 +240,30 @@
       play(report, strategy, name, isClass) {
         cancel();
         draw(codeOf(isClass), strategy, name);
-        moments = trace(report, code, strategy);
+        const moments = expand(trace(report, code, strategy));
+        walks = moments.filter((m) => m.phase === 'walk');
+        swings = moments.filter((m) => m.phase === 'swing');
         light(new Map(), false);
       },
       moment(phase, i, swingMs) {
-        const walks = moments.filter((m) => m.phase === 'walk');
         if (phase === 'walk') {
           if (walks[i]) light(linesRun([walks[i]], code, sources), false);
           return;
         }
-        const swings = moments.filter((m) => m.phase === 'swing');
         swings.forEach((m, j) => {
           timers.push(setTimeout(() => light(linesRun([m], code, sources), false), (swingMs * j) / swings.length));
         });
       },
       cancel,
+      clear() {
+        cancel();
+        drawn = null;
+        container.replaceChildren();
+      },
     };
   }
 
-  const api = { LINES, SHOWN, lineOf, blockAfter, skippedBlocks, trace, linesRun, panel };
+  const api = { LINES, SHOWN, lineOf, blockAfter, skippedBlocks, trace, expand, linesRun, panel };
   if (typeof module === 'object' && module.exports) {
     module.exports = api;
   } else {

@@ -361,6 +361,7 @@
     $('drawing-note').textContent = note;
     $('caption').textContent = '';
     for (const id of ['parents', 'counters', 'sides', 'bars', 'operations']) $(id).replaceChildren();
+    code.clear();
     $('report').textContent = '';
   }
 

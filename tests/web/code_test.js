@@ -122,7 +122,7 @@ test('a step lights the lines its report says ran, as many times', () => {
         return [`${fn}:${Code.lineOf(source[code][fn], text)}`, n];
       }));
       assert.deepStrictEqual(Code.linesRun(Code.trace(report, code, strategy), code, source), want, name);
-      const walks = Code.trace(report, code, strategy).filter((m) => m.phase === 'walk').length;
+      const walks = Code.expand(Code.trace(report, code, strategy)).filter((m) => m.phase === 'walk').length;
       assert.strictEqual(walks, report.lookups.reduce((n, l) => n + l.path.length, 0),
         `${name}: a walk's moment for each ring the drawing plays`);
     }
