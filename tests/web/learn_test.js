@@ -339,6 +339,11 @@ async function main() {
       ? [] : [`asked ${JSON.stringify(asked)}`]),
     ...(asked.attributes.length === 0 && asked.answerField === '' ? [] : [`attributes ${asked.attributes.join(' ')}`]),
   ]);
+  // axe-core, with the question asked, after operations made and the code lit.
+  await page.addScriptTag({ path: require.resolve('axe-core/axe.min.js', { paths: [__dirname] }) });
+  const violations = await page.evaluate(async () => (await window.axe.run(document, { resultTypes: ['violations'] }))
+    .violations.map((v) => `${v.id}: ${v.nodes.slice(0, 3).map((n) => n.target.join(' ')).join(', ')}`));
+  check('axe-core finds no violation with a question asked', violations);
   await page.type('#predict-answer', String(model[1].linked.child));
   await page.keyboard.press('Enter');
   const first = await page.evaluate(() => ({
