@@ -45,8 +45,10 @@
   // drawn nodes; joined is the order children had joined before the step
   // (null for node order). view(positions) fits the view to both states'
   // nodes; caption hears each phase's words; done() is called once it has
-  // played (and never once cancelled). Returns {cancel}.
-  function play({ svg, before, after, layout, joined, speed, view, caption, done }) {
+  // played (and never once cancelled); moment(phase, i, ms), when given,
+  // hears of each ring of the walk ('walk', its index) and of the swing
+  // ('swing', 0, how long it lasts). Returns {cancel}.
+  function play({ svg, before, after, layout, joined, speed, view, caption, done, moment = () => {} }) {
     const old = layOutOn(before.parents, layout.positions.keys(), joined);
     const shown = drawForest(svg, { ...after, parents: before.parents, sizes: before.sizes }, old,
       { marked: false });
@@ -94,6 +96,7 @@
         if (visiting) visiting.classList.add('walked', 'visiting');
         if (i > 0 && lines.has(path[i - 1])) lines.get(path[i - 1]).classList.add('lit');
         caption(walkCaption(path, i));
+        moment('walk', r - 1, 0);
         token.timer = setTimeout(walk, speed / 2);
         return;
       }
@@ -112,6 +115,7 @@
       }
       const started = performance.now();
       const duration = speed * 1.5;
+      moment('swing', 0, duration);
       const frame = (time) => {
         if (token.cancelled) return;
         const t = Math.min(1, Math.max(0, (time - started) / duration));

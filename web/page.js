@@ -20,6 +20,8 @@
   const Animation = window.UnionFindAnimation;
   const Timeline = window.UnionFindTimeline;
   const Panels = window.UnionFindPanels;
+  const CodePanel = window.UnionFindCodePanel;
+  const Examples = window.UnionFindExamples;
   // Past this many encoded bytes a link is not offered: mail and chat
   // programs, and some servers, cut or refuse longer addresses.
   const LINK_LIMIT = 32 * 1024;
@@ -53,6 +55,11 @@
     animation: null,    // the step being played, or null
     view: null,         // the drawing's zoom and pan {scale, x, y}
     viewChosen: false,  // whether the reader zoomed or panned
+    madeBefore: [],     // for each operation made on the page, the script and step before it,
+                        // and the script it made: {script, step, made}
+    armed: null,        // the operation the next node clicks make, or null
+    question: null,     // the question asked of the next step: {step, check(answer), answer}, or null
+    tally: { right: 0, asked: 0 },
     bounds: null,       // the box of the drawn nodes
     encoded: null,      // the script encoded for the link (null when too long)
     encodedOf: null,    // the script it was encoded from
@@ -248,6 +255,7 @@
     }
     // A step typed as 2.5 is step 2, as its link then says.
     k = Math.max(0, Math.min(state.session.steps, Math.floor(k)));
+    if (state.question) closeQuestion();
     const before = state.report;
     const joins = joinsUpTo(k);
     const report = state.explorer.at(state.strategy, k);
@@ -306,6 +314,8 @@
     Drawing.drawForest(svg, state.report, state.layout, { ghosts: $('ghosts').checked });
     $('drawing-note').textContent = state.layout.note;
     $('caption').textContent = '';
+    drawCode();
+    drawTakeBack();
     // Each drawing is fitted to the view until the reader zooms or pans.
     if (!state.view || !state.viewChosen) fit();
     Drawing.applyView(svg, state.view);
@@ -316,6 +326,7 @@
     $('drawing-note').textContent = state.layout.note;
     const joins = state.joins && state.joins.session === state.session && state.joins.strategy === state.strategy &&
       state.joins.steps.length >= after.step ? state.joins.steps.slice(0, after.step - 1) : null;
+    playCode(after);
     setAnimation(Animation.play({
       svg, before, after, layout: state.layout, speed,
       joined: joins && Layout.joinOrder(before.parents.length, joins),
@@ -327,6 +338,7 @@
         Drawing.applyView(svg, state.view);
       },
       caption: (words) => { $('caption').textContent = words; },
+      moment: (phase, i, ms) => code.moment(phase, i, ms),
       done: () => {
         setAnimation(null);
         const view = state.view;
@@ -337,6 +349,7 @@
   }
 
   function cancelAnimation() {
+    code.cancel();
     if (state.animation) {
       state.animation.cancel();
       setAnimation(null);
@@ -348,7 +361,300 @@
     $('drawing-note').textContent = note;
     $('caption').textContent = '';
     for (const id of ['parents', 'counters', 'sides', 'bars', 'operations']) $(id).replaceChildren();
+    code.clear();
     $('report').textContent = '';
+  }
+
+  // ---- The code beside the drawing ----
+
+  // The code the drawn strategy runs (code-panel.js), from the sources the
+  // page's build took from the headers (code-source.js): the class's own
+  // for the class (the engine's first strategy), the baseline's otherwise.
+  const code = CodePanel.panel($('code'), window.UnionFindSource);
+
+  function codeArguments(report) {
+    const strategy = state.strategies.find(({ word }) => word === report.strategy);
+    return [report, strategy, state.names[report.strategy], strategy === state.strategies[0]];
+  }
+
+  function drawCode() {
+    code.show(...codeArguments(state.report));
+  }
+
+  function playCode(report) {
+    code.play(...codeArguments(report));
+  }
+
+  // ---- Examples ----
+
+  // The example asked for in the menu, made from its fields' numbers.
+  function chosenExample() {
+    return Examples.make($('example').value, { n: $('example-n').value, m: $('example-m').value,
+      seed: $('example-seed').value }, $('script').defaultValue);
+  }
+
+  // The menu's examples, the fields each takes, and the line saying what
+  // the chosen one is for; writing one into the field explores it from its
+  // start.
+  function wireExamples() {
+    for (const { id, name } of Examples.EXAMPLES) {
+      const option = document.createElement('option');
+      option.value = id;
+      option.textContent = name;
+      $('example').append(option);
+    }
+    const describe = () => {
+      const { takes } = Examples.EXAMPLES.find(({ id }) => id === $('example').value);
+      document.querySelectorAll('#examples [data-takes]').forEach((label) => {
+        label.hidden = !takes.includes(label.dataset.takes);
+      });
+      const made = chosenExample();
+      $('example-purpose').textContent = made.error ? `The example cannot be made: ${made.error}.` : made.purpose;
+    };
+    $('example').addEventListener('change', describe);
+    $('examples').addEventListener('input', describe);
+    $('example-write').addEventListener('click', () => {
+      const made = chosenExample();
+      if (made.error) return;
+      $('script').value = made.script;
+      $('file-note').hidden = true;
+      $('input-panel').open = false;
+      later(() => {
+        explore(made.script, '', 0, false);
+        say(made.purpose);
+      });
+    });
+    describe();
+  }
+
+  // ---- Operations by a click ----
+
+  function setMade(list) {
+    state.madeBefore = list;
+  }
+
+  function setArmed(kind) {
+    state.armed = kind;
+  }
+
+  // The script with line added as its last step: before a line that ends
+  // the script (quit), or at its end.
+  function appended(script, line) {
+    const lines = script.replace(/\n$/, '').split('\n');
+    const quit = lines.findIndex((l) => l.trim() === 'quit');
+    lines.splice(quit < 0 ? lines.length : quit, 0, line);
+    return `${lines.join('\n')}\n`;
+  }
+
+  // The script of the steps up to k, as the explorer took them, then line.
+  function upTo(k, line) {
+    const lines = [String(state.session.nodes)];
+    for (let i = 1; i <= k; ++i) lines.push(state.explorer.operation(i));
+    return `${[...lines, line].join('\n')}\n`;
+  }
+
+  function clearOperation() {
+    setArmed(null);
+    $('op-a').value = '';
+    $('op-b').value = '';
+  }
+
+  // The last operation made can be taken back while its script is shown.
+  function canTakeBack() {
+    const last = state.madeBefore[state.madeBefore.length - 1];
+    return Boolean(last) && last.made === state.script;
+  }
+
+  function drawTakeBack() {
+    $('take-back').disabled = !canTakeBack();
+  }
+
+  // Makes an operation the step after the one shown: its line is added to
+  // the script (replacing the steps after the one shown, when there are
+  // any), explored, and its step played. The form and a node click both
+  // come here.
+  function operate(kind, a, b) {
+    const session = state.session;
+    if (!session || !session.forest || $('quiet').checked) {
+      $('op-said').textContent = 'An operation needs a forest drawn: explore a script, quiet unticked.';
+      return;
+    }
+    const nodes = kind === 'find' ? [a] : [a, b];
+    if (!nodes.every((x) => Number.isInteger(x) && x >= 0 && x < session.nodes)) {
+      $('op-said').textContent = `A node is a whole number from 0 to ${session.nodes - 1}.`;
+      return;
+    }
+    const line = kind === 'find' ? `find ${a}` : `${kind} ${a} ${b}`;
+    const k = state.step;
+    const dropped = session.steps - k;
+    const script = dropped > 0 ? upTo(k, line) : appended(state.script, line);
+    // Operations made on another script than the one shown are forgotten.
+    setMade([...(canTakeBack() ? state.madeBefore : []), { script: state.script, step: k, made: script }]);
+    clearOperation();
+    if (script.length <= EDITABLE) $('script').value = script;
+    explore(script, state.scriptName, k, false);
+    const droppedWords = dropped === 0 ? '' : `; it replaces the ${dropped} step${dropped === 1 ? '' : 's'} ` +
+      `after step ${k}, now dropped (the script is now those steps alone, then this one)`;
+    $('op-said').textContent = `${line}: step ${k + 1}${droppedWords}.`;
+    if (dropped > 0) say(`${line} replaced the ${dropped} later step${dropped === 1 ? '' : 's'}.`);
+    show(k + 1, true);
+    drawTakeBack();
+  }
+
+  function takeBack() {
+    if (!canTakeBack()) return;
+    const last = state.madeBefore[state.madeBefore.length - 1];
+    setMade(state.madeBefore.slice(0, -1));
+    clearOperation();
+    if (last.script.length <= EDITABLE) $('script').value = last.script;
+    explore(last.script, state.scriptName, last.step, false);
+    $('op-said').textContent = 'The last operation taken back.';
+    drawTakeBack();
+  }
+
+  // A button of the form: the operation with the nodes typed, or, until
+  // they are, the operation the next node clicks make.
+  function operationAsked(kind) {
+    const [a, b] = [$('op-a').value, $('op-b').value];
+    if (a === '' || (kind !== 'find' && b === '')) {
+      setArmed(kind);
+      $('op-said').textContent = `${kind}: click ${kind === 'find' ? 'a node' : 'two nodes'} in the drawing, ` +
+        'or type them.';
+      return;
+    }
+    operate(kind, Number(a), Number(b));
+  }
+
+  // A node clicked: with the form empty, a plain click finds it; otherwise
+  // it fills the next field, and makes the operation asked for once its
+  // nodes are there.
+  function nodeClicked(x, fillOnly) {
+    if (state.question) {
+      answerQuestion(String(x));
+      return;
+    }
+    const [a, b] = [$('op-a'), $('op-b')];
+    if (!fillOnly && state.armed === null && a.value === '' && b.value === '') {
+      operate('find', x);
+      return;
+    }
+    if (a.value === '') a.value = String(x);
+    else b.value = String(x);
+    if (state.armed && (state.armed === 'find' || b.value !== '')) operationAsked(state.armed);
+  }
+
+  function wireOperations() {
+    $('operate').addEventListener('submit', (event) => event.preventDefault());
+    $('operate').querySelectorAll('button[data-operation]').forEach((button) => {
+      button.addEventListener('click', () => operationAsked(button.dataset.operation));
+    });
+    $('take-back').addEventListener('click', takeBack);
+    // The drawing pans by pointer capture, so the node is the one pressed,
+    // and a press that dragged is no click.
+    let pressed = null;
+    $('forest').addEventListener('pointerdown', (event) => {
+      const node = event.target.closest && event.target.closest('[data-node]');
+      pressed = node ? { node: Number(node.dataset.node), x: event.clientX, y: event.clientY } : null;
+    });
+    $('forest').addEventListener('click', (event) => {
+      if (pressed && Math.hypot(event.clientX - pressed.x, event.clientY - pressed.y) < 5) {
+        nodeClicked(pressed.node, event.shiftKey);
+      }
+      pressed = null;
+    });
+  }
+
+  // ---- Questions before each step ----
+
+  function setQuestion(question) {
+    state.question = question;
+  }
+
+  function setTally(tally) {
+    state.tally = tally;
+  }
+
+  // The question that step k's report answers and the picture of step k-1
+  // lets a reader work out: {text, answer, words}. Only the report (the
+  // engine's, for the strategy drawn) says what the answer is.
+  function questionOf(report, k) {
+    const operation = state.explorer.operation(k);
+    const links = report.lookups.reduce((n, { path }) => n + path.length - 1, 0);
+    const roots = report.lookups.map(({ path }) => path[path.length - 1]);
+    if (report.kind === 'union' && report.linked) {
+      return { text: `${operation}: which root goes under the other? Click it, or type its number.`,
+        answer: String(report.linked.child),
+        words: `root ${report.linked.child} goes under root ${report.linked.root}` };
+    }
+    if (report.kind === 'find' && k % 2 === 0) {
+      const a = report.a;
+      return { text: `${operation}: what will parent[${a}] be after it? Click the node, or type its number.`,
+        answer: String(report.parents[a]), words: `parent[${a}] will be ${report.parents[a]}` };
+    }
+    if (report.kind === 'connected') {
+      const yes = roots[0] === roots[1];
+      return { text: `${operation}: will the answer be yes or no?`, answer: yes ? 'yes' : 'no',
+        words: `${yes ? 'yes' : 'no'}: the roots are ${roots[0]} and ${roots[1]}` };
+    }
+    return { text: `${operation}: how many links will ${report.lookups.length === 1 ? 'its lookup' : 'its two lookups'} ` +
+      'follow? Type the number.', answer: String(links), words: `${links} link${links === 1 ? '' : 's'} followed` };
+  }
+
+  // The next step, or, in predict mode, first its question. The report is
+  // kept in this closure alone: nothing of it reaches the page before the
+  // reader answers.
+  function forwardOne() {
+    const k = state.step + 1;
+    if (!$('predict-on').checked || !state.session || !state.session.forest || k > state.session.steps) {
+      show(k, true);
+      return;
+    }
+    player.stop();
+    const report = state.explorer.at(state.strategy, k);
+    if (!report || report.error) {
+      show(k, true);
+      return;
+    }
+    const { text, answer, words } = questionOf(report, k);
+    setQuestion({ step: k, check: (given) => given.trim().toLowerCase() === answer, words: () => words });
+    $('question-text').textContent = text;
+    $('predict-answer').value = '';
+    $('predict-said').textContent = '';
+    $('question').hidden = false;
+    $('predict-answer').focus();
+  }
+
+  function closeQuestion() {
+    setQuestion(null);
+    $('question').hidden = true;
+    $('question-text').textContent = '';
+  }
+
+  // Scores an answer, says so, then plays the step.
+  function answerQuestion(given) {
+    const question = state.question;
+    if (!question || given.trim() === '') return;
+    const right = question.check(given);
+    setTally({ right: state.tally.right + (right ? 1 : 0), asked: state.tally.asked + 1 });
+    $('predict-tally').textContent = `${state.tally.right} of ${state.tally.asked} right`;
+    $('predict-said').textContent = `${right ? 'Right' : 'Wrong'}: ${question.words()}.`;
+    closeQuestion();
+    if (state.step === question.step - 1) show(question.step, true);
+  }
+
+  function wirePredict() {
+    $('question').addEventListener('submit', (event) => {
+      event.preventDefault();
+      answerQuestion($('predict-answer').value);
+    });
+    $('predict-skip').addEventListener('click', () => {
+      const question = state.question;
+      closeQuestion();
+      if (question && state.step === question.step - 1) show(question.step, true);
+    });
+    $('predict-on').addEventListener('change', () => {
+      if (!$('predict-on').checked) closeQuestion();
+    });
   }
 
   // ---- Zoom ----
@@ -471,7 +777,7 @@
     canPlay: () => Boolean(state.session && state.session.forest),
     atEnd: () => state.step >= state.session.steps,
     restart: () => show(0, false),
-    next: () => show(state.step + 1, true),
+    next: () => forwardOne(),
     busy: () => state.animation !== null,
     pause: () => Number($('speed').value) || 300,
     changed: (playing) => {
@@ -519,7 +825,7 @@
   const actions = {
     first: () => { player.stop(); show(0, false); },
     back: () => { player.stop(); show(state.step - 1, false); },
-    forward: () => { player.stop(); show(state.step + 1, true); },
+    forward: () => { player.stop(); forwardOne(); },
     last: () => { player.stop(); show(Infinity, false); },
     togglePlay: () => player.toggle(),
     zoomIn: () => zoom(1.25),
@@ -559,6 +865,9 @@
     $('zoom-fit').addEventListener('click', actions.fit);
     Drawing.wirePanning($('forest'), () => state.view || {}, zoom, (view) => setView(view, true));
     Timeline.wireKeys(actions);
+    wireExamples();
+    wireOperations();
+    wirePredict();
   }
 
   // For the page's tests and for measuring: what the page did, in numbers.
