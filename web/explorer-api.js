@@ -13,7 +13,7 @@
   // which is exact for a script in ASCII, and grows only if it is not.
   function loadSession(m, text, quiet) {
     const refused = () => ({
-      nodes: 0, steps: 0, status: 1, forest: false, quiet, transcript: '', transcriptBytes: 0,
+      nodes: 0, steps: 0, status: 1, forest: false, quiet, transcript: '', transcriptBytes: 0, messagesLeft: 0,
       messages: ['union-find-explore: memory exhausted (the script does not fit in the page\'s memory)'],
     });
     const encoder = new TextEncoder();
@@ -85,6 +85,10 @@
     return { factory, explore, end };
   }
 
+  // The longest string chromium holds, in UTF-16 units (V8's limit on a
+  // 64-bit machine): a file past it is read as an empty one.
+  const STRING_LIMIT = 2 ** 29 - 24;
+
   // A step for the engine, whose ints a JavaScript number would reach
   // wrapped (2^32 + 1 as 1): a fraction is its whole part, and a number
   // past an int the nearest int.
@@ -144,6 +148,15 @@
       const worker = spare;
       spare = startWorker(factory);
       return worker.explore(text);
+    }
+
+    // Whether a file of bytes can be read as text and explored: it must be
+    // held as one string (its bytes are at least its UTF-16 units), and
+    // written into the heap of the engine that explores it. A quiet one
+    // goes to a worker's engine, whose heap is fresh and reaches the
+    // maximum, far past the string's limit.
+    holds(bytes, quiet) {
+      return bytes <= STRING_LIMIT && (quiet || bytes + 1 <= this.module.room());
     }
 
     // The operation of step k (1 to steps), as it was written: "union 4 3";
