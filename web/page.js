@@ -14,7 +14,7 @@
   'use strict';
 
   const { Explorer } = window.UnionFindExplorer;
-  const { readAddress, encodeInput, addressOf } = window.UnionFindAddress;
+  const { readAddress, readStep, encodeInput, addressOf } = window.UnionFindAddress;
   const Layout = window.UnionFindLayout;
   const Drawing = window.UnionFindDrawing;
   const Animation = window.UnionFindAnimation;
@@ -161,8 +161,9 @@
     // opens the input when asked.
     $('input-panel').open = asked.input === null;
     // A bare page opens at the start of its example; a link without a step,
-    // at its last.
-    const step = asked.input === null && asked.step === null && asked.problems.length === 0 ? 0 : asked.step;
+    // at its last. The address's step is passed on as it writes it, to be
+    // quoted so if the script has fewer steps.
+    const step = asked.input === null && asked.step === null && asked.problems.length === 0 ? '0' : asked.stepText;
     explore($('script').value, '', step, true);
     wire();
     document.body.dataset.ready = 'true';
@@ -177,7 +178,7 @@
   }
 
   // Explores a script: all of its steps are known at once, then step (the
-  // last when null) is shown. A quiet exploration runs in a worker, and the
+  // last when null; a whole number as the address writes it) is shown. A quiet exploration runs in a worker, and the
   // promise it returns settles once the page shows its summary.
   function explore(script, name, step, keepMessages) {
     player.stop();
@@ -189,6 +190,7 @@
     if ($('quiet').checked) {
       clearDrawing('Quiet: exploring in the background; the summary comes in the transcript below.');
       $('transcript').textContent = '';
+      unlink(false);
       return Explorer.inWorker(window.createExplorerEngine, script).then(
         (session) => state.exploration === exploration && showSession(session, step),
         (error) => state.exploration === exploration &&
@@ -204,11 +206,13 @@
   }
 
   function showSession(session, step) {
-    for (const message of session.messages.slice(0, 200)) {
+    // The engine keeps the first messages, as many as are worth showing,
+    // and counts the rest.
+    for (const message of session.messages) {
       say(message, 'error');
     }
-    if (session.messages.length > 200) {
-      say(`… ${session.messages.length - 200} more messages`, 'error');
+    if (session.messagesLeft > 0) {
+      say(`… ${session.messagesLeft} more messages`, 'error');
     }
     $('transcript').textContent = (session.transcriptQuiet && !session.quiet
       ? '(a large script: the summary alone, as --quiet gives it)\n' : '') +
@@ -223,19 +227,22 @@
       clearDrawing('Quiet: the summary alone, as --quiet gives it, in the transcript below.');
       $('transcript-panel').open = true;
       $('main-view').dataset.step = '0';
+      // The address has no word for quiet.
+      unlink(false);
       return;
     }
     setSession(session);
     if (!session.forest) {
       clearDrawing('No forest: the explorer built none (see its message above).');
       $('main-view').dataset.step = '0';
+      unlink(true);
       return;
     }
-    if (step !== null && step > session.steps) {
-      say(`step ${step} is not between 0 and ${session.steps}: showing the last step`, 'error');
-      step = null;
+    const read = step === null ? { step: session.steps } : readStep(step, session.steps);
+    if (read.problem) {
+      say(`${read.problem}: showing the last step`, 'error');
     }
-    show(step === null ? session.steps : step, false);
+    show(read.step ?? session.steps, false);
   }
 
   // ---- Showing a step ----
@@ -246,8 +253,7 @@
     if (!state.session || !state.session.forest) {
       return;
     }
-    // A step typed as 2.5 is step 2, as its link then says.
-    k = Math.max(0, Math.min(state.session.steps, Math.floor(k)));
+    k = Math.max(0, Math.min(state.session.steps, k));
     const before = state.report;
     const joins = joinsUpTo(k);
     const report = state.explorer.at(state.strategy, k);
@@ -391,17 +397,43 @@
 
   // ---- The link ----
 
-  function updateLink() {
+  // The script as a link carries it, or null when too long for one.
+  function encodedScript() {
     // Encoding never shortens a script: a long one is not encoded at all.
     if (state.encodedOf !== state.script) {
       remember({ encoded: state.script.length > LINK_LIMIT ? null : encodeInput(state.script),
         encodedOf: state.script });
     }
-    const encoded = state.encoded;
+    return state.encoded === null || state.encoded.length > LINK_LIMIT ? null : state.encoded;
+  }
+
+  // The page's own address: query, or the page's bare one when the state
+  // shown is not one an address can name, so that it never names another.
+  function writeAddress(query) {
+    try {
+      history.replaceState(null, '', query ?? location.pathname);
+    } catch {
+      // A page opened from file:// may not be allowed to change its address;
+      // the link still carries the state.
+    }
+  }
+
+  // A session with no steps to show: no link to a step, and the address
+  // names the script alone (its messages again), where it fits, or nothing.
+  function unlink(withScript) {
+    $('link').hidden = true;
+    $('link-note').textContent = '';
+    const encoded = withScript ? encodedScript() : null;
+    writeAddress(encoded === null ? null : `?input=${encoded}`);
+  }
+
+  function updateLink() {
+    const encoded = encodedScript();
     const link = $('link');
     const note = $('link-note');
-    if (encoded === null || encoded.length > LINK_LIMIT) {
-      const size = Math.round((encoded === null ? state.script.length : encoded.length) / 1024);
+    if (encoded === null) {
+      writeAddress(null);
+      const size = Math.round((state.encoded === null ? state.script.length : state.encoded.length) / 1024);
       link.hidden = true;
       note.replaceChildren();
       note.append(`This script is too long for a link to carry safely (${size} KB or more, ` +
@@ -422,12 +454,7 @@
     link.hidden = false;
     link.href = query;
     note.textContent = '';
-    try {
-      history.replaceState(null, '', query);
-    } catch {
-      // A page opened from file:// may not be allowed to change its address;
-      // the link still carries the state.
-    }
+    writeAddress(query);
   }
 
   // ---- Controls ----
@@ -497,6 +524,14 @@
   function readFile(event) {
     const file = event.target.files[0];
     if (!file) return;
+    // Read past what the page can hold, a file would come as nothing at
+    // all, or not at all: it is refused before it is read, and the script
+    // shown stays.
+    if (!state.explorer.holds(file.size, $('quiet').checked)) {
+      say(`union-find-explore: cannot read '${file.name}' (${file.size} bytes): too large for the page; ` +
+        'use union-find-explore --quiet', 'error');
+      return;
+    }
     const reader = new FileReader();
     reader.onload = () => {
       const text = String(reader.result);
@@ -513,6 +548,23 @@
     };
     reader.onerror = () => say(`union-find-explore: cannot read '${file.name}': ${reader.error}`, 'error');
     reader.readAsText(file);
+  }
+
+  // A step typed into the step box: shown when it is one of the script's,
+  // else refused, quoted as typed, and the step shown stays. The box says
+  // at most one refusal at a time, its latest.
+  function typedStep(box) {
+    if (!state.session || !state.session.forest) return;
+    document.querySelectorAll('#messages [data-refused-step]').forEach((p) => p.remove());
+    const read = box.validity.badInput ? { step: null, problem: 'the step typed is not a number' }
+      : readStep(box.value, state.session.steps);
+    if (read.problem) {
+      say(`${read.problem}: still showing step ${state.step}`, 'error');
+      $('messages').lastElementChild.dataset.refusedStep = '';
+      box.value = state.step;
+      return;
+    }
+    show(read.step, false);
   }
 
   // What the timeline's buttons and keys do, by name.
@@ -536,7 +588,7 @@
     for (const id of ['first', 'back', 'forward', 'last']) $(id).addEventListener('click', actions[id]);
     $('play').addEventListener('click', actions.togglePlay);
     $('step-slider').addEventListener('input', (event) => { player.stop(); show(Number(event.target.value), false); });
-    $('step-number').addEventListener('change', (event) => { player.stop(); show(Number(event.target.value), false); });
+    $('step-number').addEventListener('change', (event) => { player.stop(); typedStep(event.target); });
     document.querySelectorAll('input[name="strategy"]').forEach((input) => {
       input.addEventListener('change', () => chooseStrategy(input.value));
     });
