@@ -4,7 +4,7 @@
 // heap, names the strategies by the words of the page's address, and copies
 // each step's arrays out of the heap. Node's tests load the same file, so
 // what they check is what the page draws.
-(function (global) {
+(function define(global) {
   'use strict';
 
   // A script explored by the engine (load), and its session read back.
@@ -89,6 +89,96 @@
   // 64-bit machine): a file past it is read as an empty one.
   const STRING_LIMIT = 2 ** 29 - 24;
 
+  // A session explored in a worker of its own, made from a Blob (a page
+  // opened from file:// may start a worker no other way) with this file's
+  // own code and the engine: the page's thread goes on answering while a
+  // large script is explored, and asks for each step it shows by a
+  // message. What crosses is plain: objects, arrays and Int32Arrays, whose
+  // buffers are handed over, not copied. Each answer settles the promise of
+  // its question; the page tells a stale one by its own count.
+  class ExplorerInWorker {
+    constructor(factory) {
+      const source = `var _scriptDir;\nvar createExplorerEngine = ${factory.toString()};\n` +
+        `(${define.toString()})(self);\n(${serve.toString()})();\n`;
+      this.url = URL.createObjectURL(new Blob([source], { type: 'text/javascript' }));
+      this.worker = new Worker(this.url);
+      this.asked = new Map();
+      this.next = 0;
+      this.failed = null;
+      const fail = (why) => {
+        this.failed = why;
+        for (const { reject } of this.asked.values()) reject(new Error(why));
+        this.asked.clear();
+      };
+      this.worker.onmessage = ({ data }) => {
+        if (data.abort !== undefined && data.id === undefined) {
+          fail(data.abort);
+          return;
+        }
+        const waiting = this.asked.get(data.id);
+        if (!waiting) return;
+        this.asked.delete(data.id);
+        if (data.abort !== undefined) waiting.reject(new Error(data.abort));
+        else waiting.resolve(data.answer);
+      };
+      this.worker.onerror = (event) => fail(event.message || 'the worker failed');
+    }
+
+    ask(question) {
+      if (this.failed !== null) return Promise.reject(new Error(this.failed));
+      const id = this.next++;
+      return new Promise((resolve, reject) => {
+        this.asked.set(id, { resolve, reject });
+        this.worker.postMessage({ id, ...question });
+      });
+    }
+
+    // Explores a script, as Explorer's load does, and resolves to its session.
+    load(text) {
+      return this.ask({ load: text });
+    }
+
+    // What the page draws of a step, as Explorer's view answers it.
+    view(question) {
+      return this.ask({ view: question });
+    }
+
+    // Ends the worker, and its session with it; what was asked and not yet
+    // answered fails.
+    end() {
+      this.worker.terminate();
+      URL.revokeObjectURL(this.url);
+      this.failed = 'the worker was ended';
+      for (const { reject } of this.asked.values()) reject(new Error(this.failed));
+      this.asked.clear();
+    }
+  }
+
+  // The worker's side of ExplorerInWorker: an explorer of its own, which
+  // answers each question in turn.
+  function serve() {
+    const { Explorer } = self.UnionFindExplorer;
+    const ready = Explorer.start(self.createExplorerEngine,
+      (what) => postMessage({ abort: what }));
+    onmessage = async ({ data }) => {
+      let explorer;
+      try {
+        explorer = await ready;
+      } catch (error) {
+        postMessage({ id: data.id, abort: String(error) });
+        return;
+      }
+      if (data.load !== undefined) {
+        postMessage({ id: data.id, answer: explorer.load(data.load, false) });
+        return;
+      }
+      const answer = explorer.view(data.view);
+      const buffers = Object.values(answer.reports).filter((r) => r && r.parents)
+        .flatMap((r) => [r.parents.buffer, r.sizes.buffer]);
+      postMessage({ id: data.id, answer }, buffers);
+    };
+  }
+
   // A step for the engine, whose ints a JavaScript number would reach
   // wrapped (2^32 + 1 as 1): a fraction is its whole part, and a number
   // past an int the nearest int.
@@ -159,6 +249,21 @@
       return bytes <= STRING_LIMIT && (quiet || bytes + 1 <= this.module.room());
     }
 
+    // What the page draws of a step, in one answer, for an explorer in a
+    // worker as for this one: {step, reports, operations}, the step shown
+    // (k clamped to the session's), the reports at it of the strategy and
+    // of sides (words), by word, and the operations of the steps listed.
+    view({ strategy, k, sides, operations }) {
+      const step = Math.max(0, Math.min(this.session ? this.session.steps : 0, toInt(k)));
+      const reports = {};
+      for (const word of [strategy, ...sides]) {
+        if (!(word in reports)) reports[word] = this.at(word, step);
+      }
+      const texts = {};
+      for (const i of operations) texts[i] = this.operation(i);
+      return { step, reports, operations: texts };
+    }
+
     // The operation of step k (1 to steps), as it was written: "union 4 3";
     // '' for any other k.
     operation(k) {
@@ -186,7 +291,7 @@
     }
   }
 
-  const api = { Explorer };
+  const api = { Explorer, ExplorerInWorker };
   if (typeof module === 'object' && module.exports) {
     module.exports = api;
   } else {

@@ -13,7 +13,7 @@
 (function () {
   'use strict';
 
-  const { Explorer } = window.UnionFindExplorer;
+  const { Explorer, ExplorerInWorker } = window.UnionFindExplorer;
   const { readAddress, readStep, encodeInput, addressOf } = window.UnionFindAddress;
   const Layout = window.UnionFindLayout;
   const Drawing = window.UnionFindDrawing;
@@ -28,8 +28,10 @@
   // Up to this many steps, the drawing orders each node's children as they
   // joined it (the text tree's order), from every step's changed links.
   const JOINS_UP_TO = 5000;
-  // Past this many steps, the page says that quiet is the faster way.
-  const LARGE_STEPS = 300000;
+  // A script longer than this (in UTF-16 units) is explored in a worker of
+  // its own, and its steps are asked of it, so that the page's thread never
+  // waits long for it; the page says first that quiet is the faster way.
+  const IN_WORKER_PAST = 256 * 1024;
   // The text of a script put into the text field at most, in bytes.
   const EDITABLE = 256 * 1024;
 
@@ -44,6 +46,10 @@
     names: {},          // their names by word
     session: null,      // the script explored, as the engine read it
     exploration: null,  // the latest exploration; an earlier one's result is stale
+    remote: null,       // the ExplorerInWorker that holds the session, or null: the page's own explorer does
+    asking: null,       // the latest step asked of remote; an earlier one's answer is stale
+    pending: null,      // an exploration in a worker not yet answered: {worker, before}
+    source: null,       // what the step shown was drawn from: the explorer, or remote's answer
     script: '',
     scriptName: '',     // the file it came from, or ''
     strategy: null,     // the word of the strategy drawn
@@ -69,17 +75,31 @@
     state.names = explorer.names;
   }
 
-  function setExploration(script, name, exploration) {
+  // A new exploration; remote is the worker that explored it, or null.
+  function setExploration(script, name, exploration, remote = null) {
     cancelAnimation();
-    Object.assign(state, { script, scriptName: name, exploration, session: null, report: null, layout: null });
+    if (state.remote && state.remote !== remote) state.remote.end();
+    Object.assign(state, {
+      script, scriptName: name, exploration, remote, asking: null, session: null, report: null, layout: null,
+      source: null,
+    });
+  }
+
+  function setPending(pending) {
+    state.pending = pending;
+    $('progress').hidden = pending === null;
+  }
+
+  function setAsking(asked) {
+    state.asking = asked;
   }
 
   function setSession(session) {
     Object.assign(state, { session, view: null, viewChosen: false });
   }
 
-  function setShown(step, report, layout) {
-    Object.assign(state, { step, report, layout, bounds: Layout.boundsOf(layout.positions) });
+  function setShown(step, report, layout, source) {
+    Object.assign(state, { step, report, layout, source, bounds: Layout.boundsOf(layout.positions) });
   }
 
   function setStrategy(word) {
@@ -125,7 +145,7 @@
     if (player.playing || !state.report) return;
     // The words begin with the operation, which the heading names already.
     const lines = state.report.text.split('\n');
-    const first = state.step > 0 && lines[0] === state.explorer.operation(state.step) ? lines[1] : lines[0];
+    const first = state.step > 0 && lines[0] === state.source.operation(state.step) ? lines[1] : lines[0];
     const words = `${$('view-heading').textContent.replace(/\s+/g, ' ').trim()}. ${first}`;
     if (words !== state.said) {
       remember({ said: words });
@@ -180,8 +200,12 @@
   // Explores a script: all of its steps are known at once, then step (the
   // last when null; a whole number as the address writes it) is shown. A quiet exploration runs in a worker, and the
   // promise it returns settles once the page shows its summary.
-  function explore(script, name, step, keepMessages) {
+  function explore(script, name, step, keepMessages, before = null) {
     player.stop();
+    cancelPending(false);
+    if (!$('quiet').checked && script.length > IN_WORKER_PAST) {
+      return exploreInWorker(script, name, step, before);
+    }
     if (!keepMessages) {
       clearMessages();
     }
@@ -198,11 +222,40 @@
     }
     const session = state.explorer.load(script, false);
     showSession(session, step);
-    if (session.steps > LARGE_STEPS) {
-      say(`${session.steps} steps: in this page's thread, each load and each jump back of a script ` +
-        'this large takes a moment; tick quiet for its summary alone, explored in the background');
-    }
     return null;
+  }
+
+  // A large script, explored in a worker of its own while the page shows
+  // what it showed, with a progress bar and a Cancel button that leaves the
+  // page as it was (before). Resolves once the page shows it, or not.
+  function exploreInWorker(script, name, step, before) {
+    const back = before ?? pageNow();
+    say(`A large script (${script.length} characters): explored in the background, and each step asked ` +
+      'of it as shown; tick quiet for its summary alone, which is faster');
+    const worker = new ExplorerInWorker(window.createExplorerEngine);
+    const pending = { worker, before: back };
+    setPending(pending);
+    return worker.load(script).then((session) => {
+      if (state.pending !== pending) return;
+      setPending(null);
+      clearMessages();
+      setExploration(script, name, {}, worker);
+      return showSession(session, step);
+    }, (error) => {
+      if (state.pending !== pending) return;
+      setPending(null);
+      say(`union-find-explore: the exploration failed: ${error.message}`, 'error');
+    });
+  }
+
+  // Ends an exploration in a worker not yet answered; cancelled, the page
+  // goes back to what it showed before it.
+  function cancelPending(cancelled) {
+    const pending = state.pending;
+    if (!pending) return;
+    setPending(null);
+    pending.worker.end();
+    if (cancelled && pending.before) pending.before();
   }
 
   function showSession(session, step) {
@@ -229,20 +282,20 @@
       $('main-view').dataset.step = '0';
       // The address has no word for quiet.
       unlink(false);
-      return;
+      return null;
     }
     setSession(session);
     if (!session.forest) {
       clearDrawing('No forest: the explorer built none (see its message above).');
       $('main-view').dataset.step = '0';
       unlink(true);
-      return;
+      return null;
     }
     const read = step === null ? { step: session.steps } : readStep(step, session.steps);
     if (read.problem) {
       say(`${read.problem}: showing the last step`, 'error');
     }
-    show(read.step ?? session.steps, false);
+    return show(read.step ?? session.steps, false);
   }
 
   // ---- Showing a step ----
@@ -251,24 +304,55 @@
   // the one shown, and the speed and the reader allow it.
   function show(k, animate) {
     if (!state.session || !state.session.forest) {
-      return;
+      return null;
     }
     k = Math.max(0, Math.min(state.session.steps, k));
+    if (state.remote) {
+      return showFromWorker(k, animate);
+    }
+    draw(k, animate, state.explorer);
+    return null;
+  }
+
+  // A step of a session held in a worker: asked of it, and drawn from its
+  // answer, unless a later step was asked meanwhile. The promise settles
+  // once it is drawn or dropped.
+  function showFromWorker(k, animate) {
+    const asked = {};
+    setAsking(asked);
+    const remote = state.remote;
+    const sides = $('side-by-side').open ? state.strategies.map(({ word }) => word) : [];
+    return remote.view({ strategy: state.strategy, k, sides, operations: Panels.around(k, state.session.steps) }).then(
+      (view) => {
+        if (state.asking !== asked) return;
+        setAsking(null);
+        draw(view.step, animate, {
+          at: (word) => view.reports[word],
+          operation: (i) => view.operations[i] ?? '',
+        });
+      },
+      (error) => state.asking === asked && remote === state.remote &&
+        say(`union-find-explore: step ${k} could not be had: ${error.message}`, 'error'));
+  }
+
+  // Draws step k of the chosen strategy from source, which answers at() and
+  // operation() for it: the page's explorer, or a worker's answer.
+  function draw(k, animate, source) {
     const before = state.report;
     const joins = joinsUpTo(k);
-    const report = state.explorer.at(state.strategy, k);
+    const report = source.at(state.strategy, k);
     if (report.error) {
       say(report.error, 'error');
       return;
     }
     cancelAnimation();
     const joined = joins && Layout.joinOrder(report.parents.length, joins.slice(0, k));
-    setShown(k, report, Layout.layOut(report, joined));
+    setShown(k, report, Layout.layOut(report, joined), source);
     const view = $('main-view');
     view.dataset.step = String(k);
     view.dataset.strategy = state.strategy;
     $('step-shown').textContent = k;
-    $('operation-shown').textContent = k === 0 ? 'the start' : state.explorer.operation(k);
+    $('operation-shown').textContent = k === 0 ? 'the start' : source.operation(k);
     $('step-slider').value = k;
     if (document.activeElement !== $('step-number')) {
       $('step-number').value = k;
@@ -292,7 +376,7 @@
   // The changed links of steps 1 to k of the strategy drawn, for a forest
   // drawn whole, asked of the engine once each; null when not kept.
   function joinsUpTo(k) {
-    if (state.session.nodes > Layout.DRAWN_WHOLE || state.session.steps > JOINS_UP_TO) return null;
+    if (state.remote || state.session.nodes > Layout.DRAWN_WHOLE || state.session.steps > JOINS_UP_TO) return null;
     const joins = state.joins;
     if (!joins || joins.session !== state.session || joins.strategy !== state.strategy) {
       setJoins({ session: state.session, strategy: state.strategy, steps: [] });
@@ -379,7 +463,7 @@
   }
 
   function drawOperations() {
-    Panels.drawOperations($('operations'), state.step, state.session.steps, (i) => state.explorer.operation(i));
+    Panels.drawOperations($('operations'), state.step, state.session.steps, (i) => state.source.operation(i));
   }
 
   // The strategies side by side at step k, in compare's order (the order
@@ -391,7 +475,7 @@
       return;
     }
     const order = [...state.strategies].sort((a, b) => a.id - b.id).map(({ word }) => word);
-    const reports = order.map((s) => (s === state.strategy ? state.report : state.explorer.at(s, k)));
+    const reports = order.map((s) => (s === state.strategy ? state.report : state.source.at(s, k)));
     Panels.drawSides({ sides: $('sides'), bars: $('bars'), order, reports, names: state.names, chosen: state.strategy });
   }
 
@@ -438,14 +522,18 @@
       note.replaceChildren();
       note.append(`This script is too long for a link to carry safely (${size} KB or more, ` +
         'encoded): send the file instead. ');
-      if (!state.saveUrl || state.saveUrlOf !== state.script) {
-        // One file per script, however often the step changes.
-        if (state.saveUrl) URL.revokeObjectURL(state.saveUrl);
-        remember({ saveUrl: URL.createObjectURL(new Blob([state.script], { type: 'text/plain' })),
-          saveUrlOf: state.script });
-      }
       const save = Panels.cell('a', 'Save the script as a file');
-      save.href = state.saveUrl;
+      // The file is made when asked for: tens of megabytes take a moment to
+      // copy. One file per script, however often the step changes.
+      save.href = state.saveUrlOf === state.script ? state.saveUrl : '#';
+      save.addEventListener('click', () => {
+        if (state.saveUrlOf !== state.script) {
+          if (state.saveUrl) URL.revokeObjectURL(state.saveUrl);
+          remember({ saveUrl: URL.createObjectURL(new Blob([state.script], { type: 'text/plain' })),
+            saveUrlOf: state.script });
+        }
+        save.href = state.saveUrl;
+      });
       save.download = state.scriptName || 'script.txt';
       note.append(save);
       return;
@@ -510,15 +598,30 @@
 
   // Says that the page is at work, lets it show so, then does the work: a
   // large script takes the page a moment or two.
-  function later(work) {
+  // work is given how to put the page back as it is now (before), for a
+  // Cancel.
+  function later(work, before = pageNow()) {
     clearMessages();
     say('Exploring…');
     document.body.dataset.ready = 'false';
     setTimeout(() => {
-      Promise.resolve(work()).finally(() => {
+      Promise.resolve(work(before)).finally(() => {
         document.body.dataset.ready = 'true';
       });
     }, 20);
+  }
+
+  // How to put back what an exploration changes before its session is
+  // shown: the messages, the input folded or open, the file's note.
+  function pageNow() {
+    const messages = [...$('messages').childNodes];
+    const open = $('input-panel').open;
+    const note = { hidden: $('file-note').hidden, text: $('file-note').textContent };
+    return () => {
+      $('messages').replaceChildren(...messages);
+      $('input-panel').open = open;
+      Object.assign($('file-note'), { hidden: note.hidden, textContent: note.text });
+    };
   }
 
   function readFile(event) {
@@ -532,6 +635,7 @@
         'use union-find-explore --quiet', 'error');
       return;
     }
+    const before = pageNow();
     const reader = new FileReader();
     reader.onload = () => {
       const text = String(reader.result);
@@ -544,7 +648,7 @@
         note.textContent = `Exploring ${file.name} (${file.size} bytes), too large to edit here.`;
       }
       $('input-panel').open = false;
-      later(() => explore(text, file.name, null, false));
+      later((back) => explore(text, file.name, null, false, back), before);
     };
     reader.onerror = () => say(`union-find-explore: cannot read '${file.name}': ${reader.error}`, 'error');
     reader.readAsText(file);
@@ -581,9 +685,11 @@
 
   function wire() {
     $('explore').addEventListener('click', () => {
+      const before = pageNow();
       $('input-panel').open = false;
-      later(() => explore($('script').value, '', null, false));
+      later((back) => explore($('script').value, '', null, false, back), before);
     });
+    $('cancel').addEventListener('click', () => cancelPending(true));
     $('file').addEventListener('change', readFile);
     for (const id of ['first', 'back', 'forward', 'last']) $(id).addEventListener('click', actions[id]);
     $('play').addEventListener('click', actions.togglePlay);
@@ -601,7 +707,9 @@
       if (button) chooseStrategy(button.dataset.choose);
     });
     $('side-by-side').addEventListener('toggle', () => {
-      if (state.report) drawSides(state.step);
+      // A worker's answer holds the sides only if they were open when asked.
+      if (state.report && state.remote) show(state.step, false);
+      else if (state.report) drawSides(state.step);
     });
     $('ghosts').addEventListener('change', () => {
       if (state.report && !state.animation) drawStep();
@@ -622,11 +730,13 @@
       await explore(script, '', null, false);
       return performance.now() - started;
     },
-    show: (k) => {
+    show: async (k) => {
       const started = performance.now();
-      show(k, false);
+      await show(k, false);
       return performance.now() - started;
     },
+    // Cancels an exploration in a worker, as the Cancel button does.
+    cancel: () => cancelPending(true),
   };
 
   start();
