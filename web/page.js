@@ -232,13 +232,14 @@
     const back = before ?? pageNow();
     say(`A large script (${script.length} characters): explored in the background, and each step asked ` +
       'of it as shown; tick quiet for its summary alone, which is faster');
+    const advice = $('messages').lastElementChild;
     const worker = new ExplorerInWorker(window.createExplorerEngine);
     const pending = { worker, before: back };
     setPending(pending);
     return worker.load(script).then((session) => {
       if (state.pending !== pending) return;
       setPending(null);
-      clearMessages();
+      $('messages').replaceChildren(advice);
       setExploration(script, name, {}, worker);
       return showSession(session, step);
     }, (error) => {
