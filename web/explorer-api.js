@@ -11,11 +11,21 @@
   // The script is encoded straight into the wasm heap, never whole in
   // between: a data set is tens of megabytes. Its room is first its length,
   // which is exact for a script in ASCII, and grows only if it is not.
+  // A file's bytes (a Uint8Array) are copied into the heap as they are,
+  // as the native program reads them.
   function loadSession(m, text, quiet) {
     const refused = () => ({
       nodes: 0, steps: 0, status: 1, forest: false, quiet, transcript: '', transcriptBytes: 0, messagesLeft: 0,
       messages: ['union-find-explore: memory exhausted (the script does not fit in the page\'s memory)'],
     });
+    if (text instanceof Uint8Array) {
+      const at = m._malloc(text.length + 1);
+      if (at === 0) return refused();
+      m.HEAPU8.set(text, at);
+      m.load(at, text.length, quiet);
+      m._free(at);
+      return m.session();
+    }
     const encoder = new TextEncoder();
     let room = text.length + 1;
     let address = m._malloc(room);
@@ -37,14 +47,32 @@
     return m.session();
   }
 
-  // A worker whose engine is made at once, and which explores the first
-  // script it is sent. What goes wrong before that is kept until then.
+  // A quiet run's loop, run once on a script of its own while the page
+  // waits: a fresh engine runs its code unoptimised until it has run it
+  // for a while, and the first script would pay for that.
+  function warmUp(m, explore) {
+    let seed = 1;
+    const lines = ['20000'];
+    for (let i = 0; i < 200000; ++i) {
+      seed = (seed * 1103515245 + 12345) % 2147483648;
+      lines.push(`${seed % 20000} ${(seed >> 8) % 20000}`);
+    }
+    explore(m, `${lines.join('\n')}\n`, true);
+  }
+
+  // A worker whose engine is made at once, and which explores the scripts
+  // it is sent in turn; its engine, once it has run, runs its best code.
+  // What goes wrong before a script comes is kept until then; a worker
+  // that met an error is ended.
   let spare = null;
   function startWorker(factory) {
     const source = `var _scriptDir;\nvar createExplorerEngine = ${factory.toString()};\n` +
       `var loadSession = ${loadSession.toString()};\n` +
       'const ready = createExplorerEngine({ print() {}, printErr() {},\n' +
-      '  onAbort: (what) => postMessage({ abort: String(what) }) });\n' +
+      '  onAbort: (what) => postMessage({ abort: String(what) }) }).then((m) => {\n' +
+      `  (${warmUp.toString()})(m, loadSession);\n` +
+      '  return m;\n' +
+      '});\n' +
       'onmessage = async (event) => {\n' +
       '  let m;\n' +
       '  try {\n' +
@@ -58,12 +86,16 @@
     const url = URL.createObjectURL(new Blob([source], { type: 'text/javascript' }));
     const worker = new Worker(url);
     let failed = null;
+    let exploring = null;  // the reject of the exploration under way
     worker.onerror = (event) => {
       failed = event.message || 'the worker failed';
     };
     const end = () => {
       worker.terminate();
       URL.revokeObjectURL(url);
+      failed = failed ?? 'the worker was ended';
+      if (exploring) exploring(new Error(failed));
+      exploring = null;
     };
     const explore = (text) => new Promise((resolve, reject) => {
       if (failed !== null) {
@@ -71,18 +103,25 @@
         reject(new Error(failed));
         return;
       }
+      exploring = reject;
       worker.onmessage = (event) => {
-        end();
-        if (event.data.abort) reject(new Error(event.data.abort));
-        else resolve(event.data.session);
+        exploring = null;
+        if (event.data.abort) {
+          end();
+          reject(new Error(event.data.abort));
+        } else {
+          resolve(event.data.session);
+        }
       };
       worker.onerror = (event) => {
+        failed = event.message || 'the worker failed';
         end();
-        reject(new Error(event.message || 'the worker failed'));
       };
-      worker.postMessage(text);
+      // A file's bytes are handed over, not copied.
+      worker.postMessage(text, text instanceof Uint8Array ? [text.buffer] : []);
     });
-    return { factory, explore, end };
+    const usable = () => failed === null && exploring === null;
+    return { factory, explore, end, usable };
   }
 
   // The longest string chromium holds, in UTF-16 units (V8's limit on a
@@ -222,22 +261,23 @@
     // Starts a worker for the next quiet exploration, made from this page's
     // engine (a page opened from file:// may start a worker only from a
     // Blob): its engine is made while the page waits for a script, so that
-    // the exploration does not wait for it. Each worker explores one script.
+    // the exploration does not wait for it. The worker is kept for the
+    // next, unless it is still at work on one (whose result is stale then:
+    // it is ended) or met an error.
     static prepareWorker(factory) {
-      if (!spare || spare.factory !== factory) {
+      if (!spare || spare.factory !== factory || !spare.usable()) {
         if (spare) spare.end();
         spare = startWorker(factory);
       }
     }
 
-    // Explores a script quietly in the prepared worker (or a new one), so
-    // that the page goes on answering meanwhile, and prepares the next.
-    // Resolves to the session; the page's own explorer is left as it was.
+    // Explores a script (its text, or a file's bytes) quietly in the
+    // prepared worker (or a new one), so that the page goes on answering
+    // meanwhile. Resolves to the session; the page's own explorer is left
+    // as it was.
     static inWorker(factory, text) {
       Explorer.prepareWorker(factory);
-      const worker = spare;
-      spare = startWorker(factory);
-      return worker.explore(text);
+      return spare.explore(text);
     }
 
     // Whether a file of bytes can be read as text and explored: it must be

@@ -200,7 +200,7 @@
   // Explores a script: all of its steps are known at once, then step (the
   // last when null; a whole number as the address writes it) is shown. A quiet exploration runs in a worker, and the
   // promise it returns settles once the page shows its summary.
-  function explore(script, name, step, keepMessages, before = null) {
+  function explore(script, name, step, keepMessages, before = null, bytes = null) {
     player.stop();
     cancelPending(false);
     if (!$('quiet').checked && script.length > IN_WORKER_PAST) {
@@ -215,7 +215,7 @@
       clearDrawing('Quiet: exploring in the background; the summary comes in the transcript below.');
       $('transcript').textContent = '';
       unlink(false);
-      return Explorer.inWorker(window.createExplorerEngine, script).then(
+      return Explorer.inWorker(window.createExplorerEngine, bytes ?? script).then(
         (session) => state.exploration === exploration && showSession(session, step),
         (error) => state.exploration === exploration &&
           say(`union-find-explore: the quiet exploration failed: ${error.message}`, 'error'));
@@ -601,15 +601,19 @@
   // large script takes the page a moment or two.
   // work is given how to put the page back as it is now (before), for a
   // Cancel.
+  // The promise settles once the work is done.
   function later(work, before = pageNow()) {
     clearMessages();
     say('Exploring…');
     document.body.dataset.ready = 'false';
-    setTimeout(() => {
-      Promise.resolve(work(before)).finally(() => {
-        document.body.dataset.ready = 'true';
-      });
-    }, 20);
+    return new Promise((resolve) => {
+      setTimeout(() => {
+        Promise.resolve(work(before)).finally(() => {
+          document.body.dataset.ready = 'true';
+          resolve();
+        });
+      }, 20);
+    });
   }
 
   // How to put back what an exploration changes before its session is
@@ -627,32 +631,53 @@
 
   function readFile(event) {
     const file = event.target.files[0];
-    if (!file) return;
+    if (file) openFile(file);
+  }
+
+  // Explores a file; the promise settles once the page shows it. A quiet
+  // one too large to edit is read as bytes, which its worker takes as they
+  // are, without their text made on the way.
+  function openFile(file) {
     // Read past what the page can hold, a file would come as nothing at
     // all, or not at all: it is refused before it is read, and the script
     // shown stays.
     if (!state.explorer.holds(file.size, $('quiet').checked)) {
       say(`union-find-explore: cannot read '${file.name}' (${file.size} bytes): too large for the page; ` +
         'use union-find-explore --quiet', 'error');
-      return;
+      return Promise.resolve();
     }
     const before = pageNow();
-    const reader = new FileReader();
-    reader.onload = () => {
-      const text = String(reader.result);
+    const tooLarge = () => {
       const note = $('file-note');
-      if (text.length <= EDITABLE) {
-        $('script').value = text;
-        note.hidden = true;
-      } else {
-        note.hidden = false;
-        note.textContent = `Exploring ${file.name} (${file.size} bytes), too large to edit here.`;
-      }
+      note.hidden = false;
+      note.textContent = `Exploring ${file.name} (${file.size} bytes), too large to edit here.`;
       $('input-panel').open = false;
-      later((back) => explore(text, file.name, null, false, back), before);
     };
-    reader.onerror = () => say(`union-find-explore: cannot read '${file.name}': ${reader.error}`, 'error');
-    reader.readAsText(file);
+    const failed = (error) => say(`union-find-explore: cannot read '${file.name}': ${error}`, 'error');
+    if ($('quiet').checked && file.size > EDITABLE) {
+      tooLarge();
+      return later((back) => file.arrayBuffer().then(
+        (buffer) => explore('', file.name, null, false, back, new Uint8Array(buffer)), failed), before);
+    }
+    return new Promise((resolve) => {
+      const reader = new FileReader();
+      reader.onload = () => {
+        const text = String(reader.result);
+        if (text.length <= EDITABLE) {
+          $('script').value = text;
+          $('file-note').hidden = true;
+          $('input-panel').open = false;
+        } else {
+          tooLarge();
+        }
+        resolve(later((back) => explore(text, file.name, null, false, back), before));
+      };
+      reader.onerror = () => {
+        failed(reader.error);
+        resolve();
+      };
+      reader.readAsText(file);
+    });
   }
 
   // A step typed into the step box: shown when it is one of the script's,
@@ -734,6 +759,14 @@
     show: async (k) => {
       const started = performance.now();
       await show(k, false);
+      return performance.now() - started;
+    },
+    // Explores a file (a File or a Blob with a name) as the file box does,
+    // quiet or not.
+    exploreFile: async (file, quiet) => {
+      const started = performance.now();
+      $('quiet').checked = quiet;
+      await openFile(file);
       return performance.now() - started;
     },
     // Cancels an exploration in a worker, as the Cancel button does.
