@@ -332,8 +332,11 @@
           operation: (i) => view.operations[i] ?? '',
         });
       },
-      (error) => state.asking === asked && remote === state.remote &&
-        say(`union-find-explore: step ${k} could not be had: ${error.message}`, 'error'));
+      (error) => {
+        if (state.asking !== asked || remote !== state.remote) return;
+        setAsking(null);
+        say(`union-find-explore: step ${k} could not be had: ${error.message}`, 'error');
+      });
   }
 
   // Draws step k of the chosen strategy from source, which answers at() and
@@ -588,7 +591,8 @@
     atEnd: () => state.step >= state.session.steps,
     restart: () => show(0, false),
     next: () => show(state.step + 1, true),
-    busy: () => state.animation !== null,
+    // Playing waits for the step asked of a worker as for an animation.
+    busy: () => state.animation !== null || state.asking !== null,
     pause: () => Number($('speed').value) || 300,
     changed: (playing) => {
       $('play').textContent = playing ? '⏸ Pause' : '▶ Play';
@@ -601,8 +605,9 @@
   // large script takes the page a moment or two.
   // work is given how to put the page back as it is now (before), for a
   // Cancel.
-  // The promise settles once the work is done.
-  function later(work, before = pageNow()) {
+  // The promise settles once the work is done. Work done in a worker
+  // holds nothing up, and need not wait (wait 0).
+  function later(work, before = pageNow(), wait = 20) {
     clearMessages();
     say('Exploring…');
     document.body.dataset.ready = 'false';
@@ -612,7 +617,7 @@
           document.body.dataset.ready = 'true';
           resolve();
         });
-      }, 20);
+      }, wait);
     });
   }
 
@@ -657,7 +662,7 @@
     if ($('quiet').checked && file.size > EDITABLE) {
       tooLarge();
       return later((back) => file.arrayBuffer().then(
-        (buffer) => explore('', file.name, null, false, back, new Uint8Array(buffer)), failed), before);
+        (buffer) => explore('', file.name, null, false, back, new Uint8Array(buffer)), failed), before, 0);
     }
     return new Promise((resolve) => {
       const reader = new FileReader();

@@ -4,9 +4,10 @@
 // worker, the load, a step forward, a jump back and a Cancel, with the
 // longest task each leaves on the page's thread; and a quiet run of 10^6
 // nodes and 2*10^6 pairs against the native `union-find-explore --quiet`,
-// from the script to the summary (medians of five runs each, the two in
-// turn), once the two summaries are seen to be the same, with the native
-// side's CPU time beside its wall-clock time. It prints the figures; it is
+// from the file opened to the summary (medians of five runs each, the two
+// in turn), once the two summaries are seen to be the same, with the
+// native side's CPU time beside its wall-clock time. The page's file is
+// made in the page from the same text, as the file box would give it. It prints the figures; it is
 // not a test, and asserts no time.
 //
 //   node measure.js PAGE_DIR EXPLORER CHROMIUM [mediumUF.txt]
@@ -148,7 +149,8 @@ async function main() {
   try {
     // The same summary first, or the ratio compares different work.
     const native = nativeQuiet(file, path.join(dir, 'summary.txt'));
-    await page.evaluate((s) => window.unionFindPage.explore(s, true), million);
+    await page.evaluate((s) => { window.measureFile = new File([s], 'pairs.txt', { type: 'text/plain' }); }, million);
+    await page.evaluate(() => window.unionFindPage.exploreFile(window.measureFile, true));
     const summary = await page.$eval('#transcript', (e) => e.textContent);
     if (summary !== native.summary) {
       throw new Error(`the page's summary differs from the native one: ${summary.slice(0, 200)}`);
@@ -161,7 +163,7 @@ async function main() {
       const run = nativeQuiet(file, path.join(dir, 'summary.txt'));
       nativeTimes.push(run.wall);
       nativeCpu.push(run.cpu);
-      pageTimes.push(await page.evaluate((s) => window.unionFindPage.explore(s, true), million));
+      pageTimes.push(await page.evaluate(() => window.unionFindPage.exploreFile(window.measureFile, true)));
     }
     console.log(`10^6 nodes, 2*10^6 pairs, quiet, the same summary: the page ${median(pageTimes).toFixed(0)} ms, ` +
       `the native explorer ${median(nativeTimes).toFixed(0)} ms (CPU ${median(nativeCpu).toFixed(0)} ms), ` +

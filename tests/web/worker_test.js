@@ -3,20 +3,23 @@
 // thread of the same build, on random scripts, at every step of every
 // strategy, stepped forward and jumped back; a script too large for the
 // page's thread is explored in one and drawn from its answers, and a
-// stale answer is dropped; Cancel leaves the page as it was.
+// stale answer is dropped; Cancel leaves the page as it was; a quiet file
+// too large to edit, handed to its worker as bytes, gives the native
+// explorer's summary and messages.
 //
-//   node worker_test.js PAGE_DIR CHROMIUM
+//   node worker_test.js PAGE_DIR EXPLORER CHROMIUM
 //
 // It prints a line per case and "N passed, N failed" at the end.
 'use strict';
 
 const fs = require('fs');
+const os = require('os');
 const path = require('path');
-const { random, randomScript } = require('./scripts.js');
+const { random, randomScript, runNative } = require('./scripts.js');
 const { puppeteer, launch, open } = require('./browser.js');
 const { TOUR } = require('./pictures.js');
 
-const [pageDir, chromium] = process.argv.slice(2);
+const [pageDir, explorer, chromium] = process.argv.slice(2);
 if (!pageDir || !fs.existsSync(path.join(pageDir, 'engine.js'))) {
   console.log(`skipped: the page is not built (no ${pageDir}/engine.js)`);
   process.exit(0);
@@ -194,6 +197,38 @@ async function main() {
     await page.click('#forward');
     if ((await shown(page)).step !== '5') problems.push('after Cancel, forward does not step');
     check('Cancel while a large script is explored leaves the page as it was, and it goes on', problems);
+  }
+
+  // A quiet file past what the text field holds, opened by the file box:
+  // read as bytes, it gives the native program's summary and messages.
+  {
+    const problems = [];
+    const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'union-find-quiet-'));
+    const file = path.join(dir, 'pairs é.txt');
+    const script = `${pairs(34, 5000, 40000).replace('\n', '\n0 5000\nfrobnicate é\n')}7 8`;
+    fs.writeFileSync(file, script);
+    try {
+      const native = runNative(explorer, script, ['--color=never', '--quiet']);
+      await open(page, pageDir, {});
+      await page.click('#quiet');
+      await (await page.$('#file')).uploadFile(file);
+      await page.waitForFunction(() => document.getElementById('transcript').textContent.startsWith('summary'),
+        { timeout: 30000 });
+      const after = await shown(page);
+      const transcript = await page.$eval('#transcript', (e) => e.textContent);
+      if (transcript !== native.out) problems.push(`the summary: ${transcript.slice(0, 100)}`);
+      const messages = native.err.trim().split('\n');
+      if (JSON.stringify(after.messages) !== JSON.stringify(messages)) {
+        problems.push(`the messages ${JSON.stringify(after.messages)}, natively ${JSON.stringify(messages)}`);
+      }
+      const note = await page.$eval('#file-note', (e) => e.textContent);
+      if (note !== `Exploring pairs é.txt (${Buffer.byteLength(script)} bytes), too large to edit here.`) {
+        problems.push(`the file's note: ${note}`);
+      }
+    } finally {
+      fs.rmSync(dir, { recursive: true, force: true });
+    }
+    check('a quiet file too large to edit, handed over as bytes, gives the native summary and messages', problems);
   }
 
   if (errors.length > 0) {
