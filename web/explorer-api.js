@@ -280,13 +280,12 @@
       return spare.explore(text);
     }
 
-    // Whether a file of bytes can be read as text and explored: it must be
-    // held as one string (its bytes are at least its UTF-16 units), and
-    // written into the heap of the engine that explores it. A quiet one
-    // goes to a worker's engine, whose heap is fresh and reaches the
-    // maximum, far past the string's limit.
+    // Whether a file of bytes can be explored: it must fit in the heap of
+    // the engine that explores it, which has at least the room this one
+    // has; and unless it is quiet, which reads a large file as bytes, be
+    // held as one string of text (its bytes are at least its UTF-16 units).
     holds(bytes, quiet) {
-      return bytes <= STRING_LIMIT && (quiet || bytes + 1 <= this.module.room());
+      return bytes + 1 <= this.module.room() && (quiet || bytes <= STRING_LIMIT);
     }
 
     // What the page draws of a step, in one answer, for an explorer in a

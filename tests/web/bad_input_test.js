@@ -72,18 +72,18 @@ async function main() {
   const errors = [];
   page.on('pageerror', (error) => errors.push(error.message));
 
-  // A file past the longest string the page can hold (a sparse file, which
-  // costs no disk), quiet or not: refused by its size before it is read,
-  // and the script, the step and the address stay as they were.
+  // A file past the longest string the page can hold, and one past the
+  // 4 GiB the wasm heap reaches, which quiet would read as bytes (sparse
+  // files, which cost no disk): refused by its size before it is read, and
+  // the script, the step and the address stay as they were.
   {
     const problems = [];
     const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'union-find-large-'));
     const file = path.join(dir, 'huge.txt');
-    const bytes = 2 ** 29 - 23;
     try {
-      fs.writeFileSync(file, '');
-      fs.truncateSync(file, bytes);
-      for (const quiet of [false, true]) {
+      for (const [quiet, bytes] of [[false, 2 ** 29 - 23], [true, 2 ** 32]]) {
+        fs.writeFileSync(file, '');
+        fs.truncateSync(file, bytes);
         await open(page, pageDir, { input: TOUR, step: 4, strategy: 'both' });
         if (quiet) await page.click('#quiet');
         const before = await shown(page);
