@@ -29,9 +29,13 @@
 //       its summary alone, and there are no steps. A script past 64 KiB has
 //       a quiet transcript all the same.
 //   session() -> {nodes, steps, status, forest, quiet, transcriptQuiet,
-//                 messages: [line, ...], transcript, transcriptBytes}
-//       The session's status, standard error a line each, and standard
-//       output, which is left empty past 1 MiB.
+//                 messages: [line, ...], messagesLeft, transcript, transcriptBytes}
+//       The session's status, standard error a line each up to the first
+//       200 (what the page shows) and the count of its lines after them,
+//       and standard output, which is left empty past 1 MiB.
+//   room() -> number
+//       The bytes the heap can still give, growing to its maximum: what a
+//       script written into it may take at most.
 //   operation(k) -> string
 //       Step k's operation as the session took it: "union 4 3", "find 2",
 //       "connected 1 5"; "" out of range.
@@ -110,6 +114,7 @@ struct PageSession {
   bool quiet = false;            // the page asked for the summary alone
   bool transcriptQuiet = false;  // the transcript is the summary alone
   std::vector<std::string> messages;
+  double messagesLeft = 0;  // the lines of standard error past messages
   std::string transcript;
   double transcriptBytes = 0;
 };
@@ -184,6 +189,68 @@ class ScriptBuffer : public std::streambuf {
     char* const start = const_cast<char*>(text.data());  // only ever read
     setg(start, start + byteOrderMarkLength(text), start + text.size());
   }
+};
+
+// ---- The messages ----
+
+// What the page shows of standard error at most, a line each: a script of
+// millions of rejected lines has as many messages, which nobody reads past
+// the first screens.
+constexpr std::size_t kMessagesKept = 200;
+
+// Standard error as the page is told it: its first lines, up to kept, and
+// a count of the lines after them, so that a flood of rejected lines costs
+// what the page shows. A last line without its end counts as a line.
+class KeptLines : public std::streambuf {
+ public:
+  explicit KeptLines(std::size_t kept) : kept_(kept) {}
+
+  // The lines kept, and the count of the rest, once the session is over.
+  std::vector<std::string> lines() {
+    if (!line_.empty()) {
+      lines_.push_back(std::move(line_));
+      line_.clear();
+    }
+    return std::move(lines_);
+  }
+  double left() const { return left_ + (partLeft_ ? 1 : 0); }
+
+ protected:
+  int_type overflow(int_type c) override {
+    if (!traits_type::eq_int_type(c, traits_type::eof())) {
+      const char ch = traits_type::to_char_type(c);
+      xsputn(&ch, 1);
+    }
+    return traits_type::not_eof(c);
+  }
+
+  std::streamsize xsputn(const char* s, std::streamsize n) override {
+    const char* const end = s + n;
+    while (s < end) {
+      const char* const eol = std::find(s, end, '\n');
+      if (lines_.size() < kept_) {
+        line_.append(s, eol);
+        if (eol != end) {
+          lines_.push_back(std::move(line_));
+          line_.clear();
+        }
+      } else if (eol != end) {
+        ++left_;
+        partLeft_ = false;
+      } else {
+        partLeft_ = true;
+      }
+      s = eol == end ? end : eol + 1;
+    }
+    return n;
+  }
+
+ private:
+  std::size_t kept_;
+  std::vector<std::string> lines_;
+  std::string line_;  // the line being written, while lines are kept
+  double left_ = 0;
+  bool partLeft_ = false;  // a line past the kept ones is begun
 };
 
 // ---- The steps ----
@@ -268,7 +335,8 @@ class Session {
     ScriptBuffer script(text);
     std::istream in(&script);
     std::ostringstream out;
-    std::ostringstream err;
+    KeptLines messages(kMessagesKept);
+    std::ostream err(&messages);
     // A large script's transcript would be tens of megabytes that nobody
     // reads whole: its session is quiet, and each step's text is still had
     // from the views when the step is shown.
@@ -284,7 +352,7 @@ class Session {
     Surroundings surroundings;
     surroundings.memory = &kHeap;
     told_.status = runExplorer(args, in, out, err, surroundings, &explored);
-    keepOutput(out.str(), err.str());
+    keepOutput(out.str(), messages);
     if (told_.transcriptBytes == 0) {
       return -1;  // no count, or the count refused: no forest
     }
@@ -355,15 +423,13 @@ class Session {
 
  private:
   // The transcript (unless it is too long to show) and the messages, a line each.
-  void keepOutput(std::string transcript, const std::string& messages) {
+  void keepOutput(std::string transcript, KeptLines& messages) {
     told_.transcriptBytes = static_cast<double>(transcript.size());
     if (transcript.size() <= kTranscriptShown) {
       told_.transcript = std::move(transcript);
     }
-    std::istringstream lines(messages);
-    for (std::string line; std::getline(lines, line);) {
-      told_.messages.push_back(line);
-    }
+    told_.messages = messages.lines();
+    told_.messagesLeft = messages.left();
   }
 
   Track& trackOf(Strategy strategy) { return tracks_[static_cast<std::size_t>(strategy)]; }
@@ -519,6 +585,8 @@ int load(std::uintptr_t address, int length, bool quiet) {
 
 PageSession told() { return session().told(); }
 
+double room() { return static_cast<double>(kHeap.available()); }
+
 std::string operation(int k) { return session().operation(k); }
 
 val at(int strategy, int k) { return session().at(strategy, k); }
@@ -569,6 +637,7 @@ EMSCRIPTEN_BINDINGS(union_find_page) {
       .field("transcriptQuiet", &PageSession::transcriptQuiet)
       .field("messages", &arrayOf<PageSession, std::string, &PageSession::messages>,
              &unread<PageSession>)
+      .field("messagesLeft", &PageSession::messagesLeft)
       .field("transcript", &PageSession::transcript)
       .field("transcriptBytes", &PageSession::transcriptBytes);
   value_object<Lookup>("Lookup")
@@ -605,6 +674,7 @@ EMSCRIPTEN_BINDINGS(union_find_page) {
   function("strategies", &strategies);
   function("load", &load);
   function("session", &told);
+  function("room", &room);
   function("operation", &operation);
   function("at", &at);
   function("parents", &parents);

@@ -4,18 +4,28 @@
 // heap, names the strategies by the words of the page's address, and copies
 // each step's arrays out of the heap. Node's tests load the same file, so
 // what they check is what the page draws.
-(function (global) {
+(function define(global) {
   'use strict';
 
   // A script explored by the engine (load), and its session read back.
   // The script is encoded straight into the wasm heap, never whole in
   // between: a data set is tens of megabytes. Its room is first its length,
   // which is exact for a script in ASCII, and grows only if it is not.
+  // A file's bytes (a Uint8Array) are copied into the heap as they are,
+  // as the native program reads them.
   function loadSession(m, text, quiet) {
     const refused = () => ({
-      nodes: 0, steps: 0, status: 1, forest: false, quiet, transcript: '', transcriptBytes: 0,
+      nodes: 0, steps: 0, status: 1, forest: false, quiet, transcript: '', transcriptBytes: 0, messagesLeft: 0,
       messages: ['union-find-explore: memory exhausted (the script does not fit in the page\'s memory)'],
     });
+    if (text instanceof Uint8Array) {
+      const at = m._malloc(text.length + 1);
+      if (at === 0) return refused();
+      m.HEAPU8.set(text, at);
+      m.load(at, text.length, quiet);
+      m._free(at);
+      return m.session();
+    }
     const encoder = new TextEncoder();
     let room = text.length + 1;
     let address = m._malloc(room);
@@ -37,14 +47,32 @@
     return m.session();
   }
 
-  // A worker whose engine is made at once, and which explores the first
-  // script it is sent. What goes wrong before that is kept until then.
+  // A quiet run's loop, run once on a script of its own while the page
+  // waits: a fresh engine runs its code unoptimised until it has run it
+  // for a while, and the first script would pay for that.
+  function warmUp(m, explore) {
+    let seed = 1;
+    const lines = ['20000'];
+    for (let i = 0; i < 200000; ++i) {
+      seed = (seed * 1103515245 + 12345) % 2147483648;
+      lines.push(`${seed % 20000} ${(seed >> 8) % 20000}`);
+    }
+    explore(m, `${lines.join('\n')}\n`, true);
+  }
+
+  // A worker whose engine is made at once, and which explores the scripts
+  // it is sent in turn; its engine, once it has run, runs its best code.
+  // What goes wrong before a script comes is kept until then; a worker
+  // that met an error is ended.
   let spare = null;
   function startWorker(factory) {
     const source = `var _scriptDir;\nvar createExplorerEngine = ${factory.toString()};\n` +
       `var loadSession = ${loadSession.toString()};\n` +
       'const ready = createExplorerEngine({ print() {}, printErr() {},\n' +
-      '  onAbort: (what) => postMessage({ abort: String(what) }) });\n' +
+      '  onAbort: (what) => postMessage({ abort: String(what) }) }).then((m) => {\n' +
+      `  (${warmUp.toString()})(m, loadSession);\n` +
+      '  return m;\n' +
+      '});\n' +
       'onmessage = async (event) => {\n' +
       '  let m;\n' +
       '  try {\n' +
@@ -58,12 +86,16 @@
     const url = URL.createObjectURL(new Blob([source], { type: 'text/javascript' }));
     const worker = new Worker(url);
     let failed = null;
+    let exploring = null;  // the reject of the exploration under way
     worker.onerror = (event) => {
       failed = event.message || 'the worker failed';
     };
     const end = () => {
       worker.terminate();
       URL.revokeObjectURL(url);
+      failed = failed ?? 'the worker was ended';
+      if (exploring) exploring(new Error(failed));
+      exploring = null;
     };
     const explore = (text) => new Promise((resolve, reject) => {
       if (failed !== null) {
@@ -71,18 +103,119 @@
         reject(new Error(failed));
         return;
       }
+      exploring = reject;
       worker.onmessage = (event) => {
-        end();
-        if (event.data.abort) reject(new Error(event.data.abort));
-        else resolve(event.data.session);
+        exploring = null;
+        if (event.data.abort) {
+          end();
+          reject(new Error(event.data.abort));
+        } else {
+          resolve(event.data.session);
+        }
       };
       worker.onerror = (event) => {
+        failed = event.message || 'the worker failed';
         end();
-        reject(new Error(event.message || 'the worker failed'));
       };
-      worker.postMessage(text);
+      // A file's bytes are handed over, not copied.
+      worker.postMessage(text, text instanceof Uint8Array ? [text.buffer] : []);
     });
-    return { factory, explore, end };
+    const usable = () => failed === null && exploring === null;
+    return { factory, explore, end, usable };
+  }
+
+  // The longest string chromium holds, in UTF-16 units (V8's limit on a
+  // 64-bit machine): a file past it is read as an empty one.
+  const STRING_LIMIT = 2 ** 29 - 24;
+
+  // A session explored in a worker of its own, made from a Blob (a page
+  // opened from file:// may start a worker no other way) with this file's
+  // own code and the engine: the page's thread goes on answering while a
+  // large script is explored, and asks for each step it shows by a
+  // message. What crosses is plain: objects, arrays and Int32Arrays, whose
+  // buffers are handed over, not copied. Each answer settles the promise of
+  // its question; the page tells a stale one by its own count.
+  class ExplorerInWorker {
+    constructor(factory) {
+      const source = `var _scriptDir;\nvar createExplorerEngine = ${factory.toString()};\n` +
+        `(${define.toString()})(self);\n(${serve.toString()})();\n`;
+      this.url = URL.createObjectURL(new Blob([source], { type: 'text/javascript' }));
+      this.worker = new Worker(this.url);
+      this.asked = new Map();
+      this.next = 0;
+      this.failed = null;
+      const fail = (why) => {
+        this.failed = why;
+        for (const { reject } of this.asked.values()) reject(new Error(why));
+        this.asked.clear();
+      };
+      this.worker.onmessage = ({ data }) => {
+        if (data.abort !== undefined && data.id === undefined) {
+          fail(data.abort);
+          return;
+        }
+        const waiting = this.asked.get(data.id);
+        if (!waiting) return;
+        this.asked.delete(data.id);
+        if (data.abort !== undefined) waiting.reject(new Error(data.abort));
+        else waiting.resolve(data.answer);
+      };
+      this.worker.onerror = (event) => fail(event.message || 'the worker failed');
+    }
+
+    ask(question) {
+      if (this.failed !== null) return Promise.reject(new Error(this.failed));
+      const id = this.next++;
+      return new Promise((resolve, reject) => {
+        this.asked.set(id, { resolve, reject });
+        this.worker.postMessage({ id, ...question });
+      });
+    }
+
+    // Explores a script, as Explorer's load does, and resolves to its session.
+    load(text) {
+      return this.ask({ load: text });
+    }
+
+    // What the page draws of a step, as Explorer's view answers it.
+    view(question) {
+      return this.ask({ view: question });
+    }
+
+    // Ends the worker, and its session with it; what was asked and not yet
+    // answered fails.
+    end() {
+      this.worker.terminate();
+      URL.revokeObjectURL(this.url);
+      this.failed = 'the worker was ended';
+      for (const { reject } of this.asked.values()) reject(new Error(this.failed));
+      this.asked.clear();
+    }
+  }
+
+  // The worker's side of ExplorerInWorker: an explorer of its own, which
+  // answers each question in turn.
+  function serve() {
+    const { Explorer } = self.UnionFindExplorer;
+    const ready = Explorer.start(self.createExplorerEngine,
+      (what) => postMessage({ abort: what }));
+    onmessage = async ({ data }) => {
+      let explorer;
+      try {
+        explorer = await ready;
+      } catch (error) {
+        postMessage({ id: data.id, abort: String(error) });
+        return;
+      }
+      if (data.load !== undefined) {
+        postMessage({ id: data.id, answer: explorer.load(data.load, false) });
+        return;
+      }
+      const answer = explorer.view(data.view);
+      const buffers = Object.values(answer.reports).filter((r) => r && r.parents)
+        .flatMap((r) => [r.parents.buffer, r.sizes.buffer]);
+      postMessage({ id: data.id, answer }, buffers);
+    };
   }
 
   // A step for the engine, whose ints a JavaScript number would reach
@@ -128,22 +261,46 @@
     // Starts a worker for the next quiet exploration, made from this page's
     // engine (a page opened from file:// may start a worker only from a
     // Blob): its engine is made while the page waits for a script, so that
-    // the exploration does not wait for it. Each worker explores one script.
+    // the exploration does not wait for it. The worker is kept for the
+    // next, unless it is still at work on one (whose result is stale then:
+    // it is ended) or met an error.
     static prepareWorker(factory) {
-      if (!spare || spare.factory !== factory) {
+      if (!spare || spare.factory !== factory || !spare.usable()) {
         if (spare) spare.end();
         spare = startWorker(factory);
       }
     }
 
-    // Explores a script quietly in the prepared worker (or a new one), so
-    // that the page goes on answering meanwhile, and prepares the next.
-    // Resolves to the session; the page's own explorer is left as it was.
+    // Explores a script (its text, or a file's bytes) quietly in the
+    // prepared worker (or a new one), so that the page goes on answering
+    // meanwhile. Resolves to the session; the page's own explorer is left
+    // as it was.
     static inWorker(factory, text) {
       Explorer.prepareWorker(factory);
-      const worker = spare;
-      spare = startWorker(factory);
-      return worker.explore(text);
+      return spare.explore(text);
+    }
+
+    // Whether a file of bytes can be explored: it must fit in the heap of
+    // the engine that explores it, which has at least the room this one
+    // has; and unless it is quiet, which reads a large file as bytes, be
+    // held as one string of text (its bytes are at least its UTF-16 units).
+    holds(bytes, quiet) {
+      return bytes + 1 <= this.module.room() && (quiet || bytes <= STRING_LIMIT);
+    }
+
+    // What the page draws of a step, in one answer, for an explorer in a
+    // worker as for this one: {step, reports, operations}, the step shown
+    // (k clamped to the session's), the reports at it of the strategy and
+    // of sides (words), by word, and the operations of the steps listed.
+    view({ strategy, k, sides, operations }) {
+      const step = Math.max(0, Math.min(this.session ? this.session.steps : 0, toInt(k)));
+      const reports = {};
+      for (const word of [strategy, ...sides]) {
+        if (!(word in reports)) reports[word] = this.at(word, step);
+      }
+      const texts = {};
+      for (const i of operations) texts[i] = this.operation(i);
+      return { step, reports, operations: texts };
     }
 
     // The operation of step k (1 to steps), as it was written: "union 4 3";
@@ -173,7 +330,7 @@
     }
   }
 
-  const api = { Explorer };
+  const api = { Explorer, ExplorerInWorker };
   if (typeof module === 'object' && module.exports) {
     module.exports = api;
   } else {

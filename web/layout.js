@@ -24,10 +24,11 @@
     const n = parents.length;
     const first = new Int32Array(n).fill(-1);
     const next = new Int32Array(n).fill(-1);
-    const nodes = Array.from({ length: n }, (_, x) => x);
-    if (joined) nodes.sort((a, b) => joined[a] - joined[b] || a - b);
+    // In node order, no list of the nodes is made: a forest of a million
+    // nodes is laid out at every step.
+    const nodes = joined ? Array.from({ length: n }, (_, x) => x).sort((a, b) => joined[a] - joined[b] || a - b) : null;
     for (let i = n - 1; i >= 0; --i) {
-      const x = nodes[i];
+      const x = nodes ? nodes[i] : i;
       const p = parents[x];
       if (p !== x) {
         next[x] = first[p];

@@ -13,8 +13,8 @@
 (function () {
   'use strict';
 
-  const { Explorer } = window.UnionFindExplorer;
-  const { readAddress, encodeInput, addressOf } = window.UnionFindAddress;
+  const { Explorer, ExplorerInWorker } = window.UnionFindExplorer;
+  const { readAddress, readStep, encodeInput, addressOf } = window.UnionFindAddress;
   const Layout = window.UnionFindLayout;
   const Drawing = window.UnionFindDrawing;
   const Animation = window.UnionFindAnimation;
@@ -30,10 +30,16 @@
   // Up to this many steps, the drawing orders each node's children as they
   // joined it (the text tree's order), from every step's changed links.
   const JOINS_UP_TO = 5000;
-  // Past this many steps, the page says that quiet is the faster way.
-  const LARGE_STEPS = 300000;
+  // A script longer than this (in UTF-16 units) is explored in a worker of
+  // its own, and its steps are asked of it, so that the page's thread never
+  // waits long for it; the page says first that quiet is the faster way.
+  const IN_WORKER_PAST = 256 * 1024;
   // The text of a script put into the text field at most, in bytes.
   const EDITABLE = 256 * 1024;
+  // A script explored in a worker is asked for one step at a time; what
+  // needs the engine at hand, step after step, is offered on the page's
+  // thread alone.
+  const ON_PAGE_ONLY = `A script of more than ${IN_WORKER_PAST / 1024} KiB is explored in a worker, step by step: it has no`;
 
   const $ = (id) => document.getElementById(id);
   const reducedMotion = window.matchMedia('(prefers-reduced-motion: reduce)');
@@ -46,6 +52,10 @@
     names: {},          // their names by word
     session: null,      // the script explored, as the engine read it
     exploration: null,  // the latest exploration; an earlier one's result is stale
+    remote: null,       // the ExplorerInWorker that holds the session, or null: the page's own explorer does
+    asking: null,       // the latest step asked of remote; an earlier one's answer is stale
+    pending: null,      // an exploration in a worker not yet answered: {worker, before}
+    source: null,       // what the step shown was drawn from: the explorer, or remote's answer
     script: '',
     scriptName: '',     // the file it came from, or ''
     strategy: null,     // the word of the strategy drawn
@@ -76,17 +86,31 @@
     state.names = explorer.names;
   }
 
-  function setExploration(script, name, exploration) {
+  // A new exploration; remote is the worker that explored it, or null.
+  function setExploration(script, name, exploration, remote = null) {
     cancelAnimation();
-    Object.assign(state, { script, scriptName: name, exploration, session: null, report: null, layout: null });
+    if (state.remote && state.remote !== remote) state.remote.end();
+    Object.assign(state, {
+      script, scriptName: name, exploration, remote, asking: null, session: null, report: null, layout: null,
+      source: null,
+    });
+  }
+
+  function setPending(pending) {
+    state.pending = pending;
+    $('progress').hidden = pending === null;
+  }
+
+  function setAsking(asked) {
+    state.asking = asked;
   }
 
   function setSession(session) {
     Object.assign(state, { session, view: null, viewChosen: false });
   }
 
-  function setShown(step, report, layout) {
-    Object.assign(state, { step, report, layout, bounds: Layout.boundsOf(layout.positions) });
+  function setShown(step, report, layout, source) {
+    Object.assign(state, { step, report, layout, source, bounds: Layout.boundsOf(layout.positions) });
   }
 
   function setStrategy(word) {
@@ -132,7 +156,7 @@
     if (player.playing || !state.report) return;
     // The words begin with the operation, which the heading names already.
     const lines = state.report.text.split('\n');
-    const first = state.step > 0 && lines[0] === state.explorer.operation(state.step) ? lines[1] : lines[0];
+    const first = state.step > 0 && lines[0] === state.source.operation(state.step) ? lines[1] : lines[0];
     const words = `${$('view-heading').textContent.replace(/\s+/g, ' ').trim()}. ${first}`;
     if (words !== state.said) {
       remember({ said: words });
@@ -168,8 +192,9 @@
     // opens the input when asked.
     $('input-panel').open = asked.input === null;
     // A bare page opens at the start of its example; a link without a step,
-    // at its last.
-    const step = asked.input === null && asked.step === null && asked.problems.length === 0 ? 0 : asked.step;
+    // at its last. The address's step is passed on as it writes it, to be
+    // quoted so if the script has fewer steps.
+    const step = asked.input === null && asked.step === null && asked.problems.length === 0 ? '0' : asked.stepText;
     explore($('script').value, '', step, true);
     wire();
     document.body.dataset.ready = 'true';
@@ -184,10 +209,14 @@
   }
 
   // Explores a script: all of its steps are known at once, then step (the
-  // last when null) is shown. A quiet exploration runs in a worker, and the
+  // last when null; a whole number as the address writes it) is shown. A quiet exploration runs in a worker, and the
   // promise it returns settles once the page shows its summary.
-  function explore(script, name, step, keepMessages) {
+  function explore(script, name, step, keepMessages, before = null, bytes = null) {
     player.stop();
+    cancelPending(false);
+    if (!$('quiet').checked && script.length > IN_WORKER_PAST) {
+      return exploreInWorker(script, name, step, before);
+    }
     if (!keepMessages) {
       clearMessages();
     }
@@ -196,26 +225,59 @@
     if ($('quiet').checked) {
       clearDrawing('Quiet: exploring in the background; the summary comes in the transcript below.');
       $('transcript').textContent = '';
-      return Explorer.inWorker(window.createExplorerEngine, script).then(
+      unlink(false);
+      return Explorer.inWorker(window.createExplorerEngine, bytes ?? script).then(
         (session) => state.exploration === exploration && showSession(session, step),
         (error) => state.exploration === exploration &&
           say(`union-find-explore: the quiet exploration failed: ${error.message}`, 'error'));
     }
     const session = state.explorer.load(script, false);
     showSession(session, step);
-    if (session.steps > LARGE_STEPS) {
-      say(`${session.steps} steps: in this page's thread, each load and each jump back of a script ` +
-        'this large takes a moment; tick quiet for its summary alone, explored in the background');
-    }
     return null;
   }
 
+  // A large script, explored in a worker of its own while the page shows
+  // what it showed, with a progress bar and a Cancel button that leaves the
+  // page as it was (before). Resolves once the page shows it, or not.
+  function exploreInWorker(script, name, step, before) {
+    const back = before ?? pageNow();
+    say(`A large script (${script.length} characters): explored in the background, and each step asked ` +
+      'of it as shown; tick quiet for its summary alone, which is faster');
+    const advice = $('messages').lastElementChild;
+    const worker = new ExplorerInWorker(window.createExplorerEngine);
+    const pending = { worker, before: back };
+    setPending(pending);
+    return worker.load(script).then((session) => {
+      if (state.pending !== pending) return;
+      setPending(null);
+      $('messages').replaceChildren(advice);
+      setExploration(script, name, {}, worker);
+      return showSession(session, step);
+    }, (error) => {
+      if (state.pending !== pending) return;
+      setPending(null);
+      say(`union-find-explore: the exploration failed: ${error.message}`, 'error');
+    });
+  }
+
+  // Ends an exploration in a worker not yet answered; cancelled, the page
+  // goes back to what it showed before it.
+  function cancelPending(cancelled) {
+    const pending = state.pending;
+    if (!pending) return;
+    setPending(null);
+    pending.worker.end();
+    if (cancelled && pending.before) pending.before();
+  }
+
   function showSession(session, step) {
-    for (const message of session.messages.slice(0, 200)) {
+    // The engine keeps the first messages, as many as are worth showing,
+    // and counts the rest.
+    for (const message of session.messages) {
       say(message, 'error');
     }
-    if (session.messages.length > 200) {
-      say(`… ${session.messages.length - 200} more messages`, 'error');
+    if (session.messagesLeft > 0) {
+      say(`… ${session.messagesLeft} more messages`, 'error');
     }
     $('transcript').textContent = (session.transcriptQuiet && !session.quiet
       ? '(a large script: the summary alone, as --quiet gives it)\n' : '') +
@@ -230,19 +292,22 @@
       clearDrawing('Quiet: the summary alone, as --quiet gives it, in the transcript below.');
       $('transcript-panel').open = true;
       $('main-view').dataset.step = '0';
-      return;
+      // The address has no word for quiet.
+      unlink(false);
+      return null;
     }
     setSession(session);
     if (!session.forest) {
       clearDrawing('No forest: the explorer built none (see its message above).');
       $('main-view').dataset.step = '0';
-      return;
+      unlink(true);
+      return null;
     }
-    if (step !== null && step > session.steps) {
-      say(`step ${step} is not between 0 and ${session.steps}: showing the last step`, 'error');
-      step = null;
+    const read = step === null ? { step: session.steps } : readStep(step, session.steps);
+    if (read.problem) {
+      say(`${read.problem}: showing the last step`, 'error');
     }
-    show(step === null ? session.steps : step, false);
+    return show(read.step ?? session.steps, false);
   }
 
   // ---- Showing a step ----
@@ -251,26 +316,59 @@
   // the one shown, and the speed and the reader allow it.
   function show(k, animate) {
     if (!state.session || !state.session.forest) {
-      return;
+      return null;
     }
-    // A step typed as 2.5 is step 2, as its link then says.
-    k = Math.max(0, Math.min(state.session.steps, Math.floor(k)));
+    k = Math.max(0, Math.min(state.session.steps, k));
     if (state.question) closeQuestion();
+    if (state.remote) {
+      return showFromWorker(k, animate);
+    }
+    draw(k, animate, state.explorer);
+    return null;
+  }
+
+  // A step of a session held in a worker: asked of it, and drawn from its
+  // answer, unless a later step was asked meanwhile. The promise settles
+  // once it is drawn or dropped.
+  function showFromWorker(k, animate) {
+    const asked = {};
+    setAsking(asked);
+    const remote = state.remote;
+    const sides = $('side-by-side').open ? state.strategies.map(({ word }) => word) : [];
+    return remote.view({ strategy: state.strategy, k, sides, operations: Panels.around(k, state.session.steps) }).then(
+      (view) => {
+        if (state.asking !== asked) return;
+        setAsking(null);
+        draw(view.step, animate, {
+          at: (word) => view.reports[word],
+          operation: (i) => view.operations[i] ?? '',
+        });
+      },
+      (error) => {
+        if (state.asking !== asked || remote !== state.remote) return;
+        setAsking(null);
+        say(`union-find-explore: step ${k} could not be had: ${error.message}`, 'error');
+      });
+  }
+
+  // Draws step k of the chosen strategy from source, which answers at() and
+  // operation() for it: the page's explorer, or a worker's answer.
+  function draw(k, animate, source) {
     const before = state.report;
     const joins = joinsUpTo(k);
-    const report = state.explorer.at(state.strategy, k);
+    const report = source.at(state.strategy, k);
     if (report.error) {
       say(report.error, 'error');
       return;
     }
     cancelAnimation();
     const joined = joins && Layout.joinOrder(report.parents.length, joins.slice(0, k));
-    setShown(k, report, Layout.layOut(report, joined));
+    setShown(k, report, Layout.layOut(report, joined), source);
     const view = $('main-view');
     view.dataset.step = String(k);
     view.dataset.strategy = state.strategy;
     $('step-shown').textContent = k;
-    $('operation-shown').textContent = k === 0 ? 'the start' : state.explorer.operation(k);
+    $('operation-shown').textContent = k === 0 ? 'the start' : source.operation(k);
     $('step-slider').value = k;
     if (document.activeElement !== $('step-number')) {
       $('step-number').value = k;
@@ -294,7 +392,7 @@
   // The changed links of steps 1 to k of the strategy drawn, for a forest
   // drawn whole, asked of the engine once each; null when not kept.
   function joinsUpTo(k) {
-    if (state.session.nodes > Layout.DRAWN_WHOLE || state.session.steps > JOINS_UP_TO) return null;
+    if (state.remote || state.session.nodes > Layout.DRAWN_WHOLE || state.session.steps > JOINS_UP_TO) return null;
     const joins = state.joins;
     if (!joins || joins.session !== state.session || joins.strategy !== state.strategy) {
       setJoins({ session: state.session, strategy: state.strategy, steps: [] });
@@ -479,6 +577,10 @@
       $('op-said').textContent = 'An operation needs a forest drawn: explore a script, quiet unticked.';
       return;
     }
+    if (state.remote) {
+      $('op-said').textContent = `${ON_PAGE_ONLY} operations by a click.`;
+      return;
+    }
     const nodes = kind === 'find' ? [a] : [a, b];
     if (!nodes.every((x) => Number.isInteger(x) && x >= 0 && x < session.nodes)) {
       $('op-said').textContent = `A node is a whole number from 0 to ${session.nodes - 1}.`;
@@ -609,6 +711,11 @@
       show(k, true);
       return;
     }
+    if (state.remote) {
+      $('predict-said').textContent = `${ON_PAGE_ONLY} questions.`;
+      show(k, true);
+      return;
+    }
     player.stop();
     const report = state.explorer.at(state.strategy, k);
     if (!report || report.error) {
@@ -679,7 +786,7 @@
   }
 
   function drawOperations() {
-    Panels.drawOperations($('operations'), state.step, state.session.steps, (i) => state.explorer.operation(i));
+    Panels.drawOperations($('operations'), state.step, state.session.steps, (i) => state.source.operation(i));
   }
 
   // The strategies side by side at step k, in compare's order (the order
@@ -691,35 +798,65 @@
       return;
     }
     const order = [...state.strategies].sort((a, b) => a.id - b.id).map(({ word }) => word);
-    const reports = order.map((s) => (s === state.strategy ? state.report : state.explorer.at(s, k)));
+    const reports = order.map((s) => (s === state.strategy ? state.report : state.source.at(s, k)));
     Panels.drawSides({ sides: $('sides'), bars: $('bars'), order, reports, names: state.names, chosen: state.strategy });
   }
 
   // ---- The link ----
 
-  function updateLink() {
+  // The script as a link carries it, or null when too long for one.
+  function encodedScript() {
     // Encoding never shortens a script: a long one is not encoded at all.
     if (state.encodedOf !== state.script) {
       remember({ encoded: state.script.length > LINK_LIMIT ? null : encodeInput(state.script),
         encodedOf: state.script });
     }
-    const encoded = state.encoded;
+    return state.encoded === null || state.encoded.length > LINK_LIMIT ? null : state.encoded;
+  }
+
+  // The page's own address: query, or the page's bare one when the state
+  // shown is not one an address can name, so that it never names another.
+  function writeAddress(query) {
+    try {
+      history.replaceState(null, '', query ?? location.pathname);
+    } catch {
+      // A page opened from file:// may not be allowed to change its address;
+      // the link still carries the state.
+    }
+  }
+
+  // A session with no steps to show: no link to a step, and the address
+  // names the script alone (its messages again), where it fits, or nothing.
+  function unlink(withScript) {
+    $('link').hidden = true;
+    $('link-note').textContent = '';
+    const encoded = withScript ? encodedScript() : null;
+    writeAddress(encoded === null ? null : `?input=${encoded}`);
+  }
+
+  function updateLink() {
+    const encoded = encodedScript();
     const link = $('link');
     const note = $('link-note');
-    if (encoded === null || encoded.length > LINK_LIMIT) {
-      const size = Math.round((encoded === null ? state.script.length : encoded.length) / 1024);
+    if (encoded === null) {
+      writeAddress(null);
+      const size = Math.round((state.encoded === null ? state.script.length : state.encoded.length) / 1024);
       link.hidden = true;
       note.replaceChildren();
       note.append(`This script is too long for a link to carry safely (${size} KB or more, ` +
         'encoded): send the file instead. ');
-      if (!state.saveUrl || state.saveUrlOf !== state.script) {
-        // One file per script, however often the step changes.
-        if (state.saveUrl) URL.revokeObjectURL(state.saveUrl);
-        remember({ saveUrl: URL.createObjectURL(new Blob([state.script], { type: 'text/plain' })),
-          saveUrlOf: state.script });
-      }
       const save = Panels.cell('a', 'Save the script as a file');
-      save.href = state.saveUrl;
+      // The file is made when asked for: tens of megabytes take a moment to
+      // copy. One file per script, however often the step changes.
+      save.href = state.saveUrlOf === state.script ? state.saveUrl : '#';
+      save.addEventListener('click', () => {
+        if (state.saveUrlOf !== state.script) {
+          if (state.saveUrl) URL.revokeObjectURL(state.saveUrl);
+          remember({ saveUrl: URL.createObjectURL(new Blob([state.script], { type: 'text/plain' })),
+            saveUrlOf: state.script });
+        }
+        save.href = state.saveUrl;
+      });
       save.download = state.scriptName || 'script.txt';
       note.append(save);
       return;
@@ -728,12 +865,7 @@
     link.hidden = false;
     link.href = query;
     note.textContent = '';
-    try {
-      history.replaceState(null, '', query);
-    } catch {
-      // A page opened from file:// may not be allowed to change its address;
-      // the link still carries the state.
-    }
+    writeAddress(query);
   }
 
   // ---- Controls ----
@@ -778,7 +910,8 @@
     atEnd: () => state.step >= state.session.steps,
     restart: () => show(0, false),
     next: () => forwardOne(),
-    busy: () => state.animation !== null,
+    // Playing waits for the step asked of a worker as for an animation.
+    busy: () => state.animation !== null || state.asking !== null,
     pause: () => Number($('speed').value) || 300,
     changed: (playing) => {
       $('play').textContent = playing ? '⏸ Pause' : '▶ Play';
@@ -789,36 +922,103 @@
 
   // Says that the page is at work, lets it show so, then does the work: a
   // large script takes the page a moment or two.
-  function later(work) {
+  // work is given how to put the page back as it is now (before), for a
+  // Cancel.
+  // The promise settles once the work is done. Work done in a worker
+  // holds nothing up, and need not wait (wait 0).
+  function later(work, before = pageNow(), wait = 20) {
     clearMessages();
     say('Exploring…');
     document.body.dataset.ready = 'false';
-    setTimeout(() => {
-      Promise.resolve(work()).finally(() => {
-        document.body.dataset.ready = 'true';
-      });
-    }, 20);
+    return new Promise((resolve) => {
+      setTimeout(() => {
+        Promise.resolve(work(before)).finally(() => {
+          document.body.dataset.ready = 'true';
+          resolve();
+        });
+      }, wait);
+    });
+  }
+
+  // How to put back what an exploration changes before its session is
+  // shown: the messages, the input folded or open, the file's note.
+  function pageNow() {
+    const messages = [...$('messages').childNodes];
+    const open = $('input-panel').open;
+    const note = { hidden: $('file-note').hidden, text: $('file-note').textContent };
+    return () => {
+      $('messages').replaceChildren(...messages);
+      $('input-panel').open = open;
+      Object.assign($('file-note'), { hidden: note.hidden, textContent: note.text });
+    };
   }
 
   function readFile(event) {
     const file = event.target.files[0];
-    if (!file) return;
-    const reader = new FileReader();
-    reader.onload = () => {
-      const text = String(reader.result);
+    if (file) openFile(file);
+  }
+
+  // Explores a file; the promise settles once the page shows it. A quiet
+  // one too large to edit is read as bytes, which its worker takes as they
+  // are, without their text made on the way.
+  function openFile(file) {
+    // Read past what the page can hold, a file would come as nothing at
+    // all, or not at all: it is refused before it is read, and the script
+    // shown stays.
+    if (!state.explorer.holds(file.size, $('quiet').checked)) {
+      say(`union-find-explore: cannot read '${file.name}' (${file.size} bytes): too large for the page; ` +
+        'use union-find-explore --quiet', 'error');
+      return Promise.resolve();
+    }
+    const before = pageNow();
+    const tooLarge = () => {
       const note = $('file-note');
-      if (text.length <= EDITABLE) {
-        $('script').value = text;
-        note.hidden = true;
-      } else {
-        note.hidden = false;
-        note.textContent = `Exploring ${file.name} (${file.size} bytes), too large to edit here.`;
-      }
+      note.hidden = false;
+      note.textContent = `Exploring ${file.name} (${file.size} bytes), too large to edit here.`;
       $('input-panel').open = false;
-      later(() => explore(text, file.name, null, false));
     };
-    reader.onerror = () => say(`union-find-explore: cannot read '${file.name}': ${reader.error}`, 'error');
-    reader.readAsText(file);
+    const failed = (error) => say(`union-find-explore: cannot read '${file.name}': ${error}`, 'error');
+    if ($('quiet').checked && file.size > EDITABLE) {
+      tooLarge();
+      return later((back) => file.arrayBuffer().then(
+        (buffer) => explore('', file.name, null, false, back, new Uint8Array(buffer)), failed), before, 0);
+    }
+    return new Promise((resolve) => {
+      const reader = new FileReader();
+      reader.onload = () => {
+        const text = String(reader.result);
+        if (text.length <= EDITABLE) {
+          $('script').value = text;
+          $('file-note').hidden = true;
+          $('input-panel').open = false;
+        } else {
+          tooLarge();
+        }
+        resolve(later((back) => explore(text, file.name, null, false, back), before));
+      };
+      reader.onerror = () => {
+        failed(reader.error);
+        resolve();
+      };
+      reader.readAsText(file);
+    });
+  }
+
+  // A step typed into the step box: shown when it is one of the script's,
+  // else refused, quoted as typed, and the step shown stays. The box says
+  // at most one refusal at a time, its latest.
+  function typedStep(box) {
+    if (!state.session || !state.session.forest) return;
+    document.querySelectorAll('#messages [data-refused-step]').forEach((p) => p.remove());
+    const read = box.validity.badInput ? { step: null, problem: 'the step typed is not a number' }
+      : readStep(box.value, state.session.steps);
+    if (read.problem) {
+      say(`${read.problem}: still showing step ${state.step}`, 'error');
+      $('messages').lastElementChild.dataset.refusedStep = '';
+      box.value = state.step;
+      return;
+    }
+    show(read.step, false);
   }
 
   // What the timeline's buttons and keys do, by name.
@@ -835,14 +1035,16 @@
 
   function wire() {
     $('explore').addEventListener('click', () => {
+      const before = pageNow();
       $('input-panel').open = false;
-      later(() => explore($('script').value, '', null, false));
+      later((back) => explore($('script').value, '', null, false, back), before);
     });
+    $('cancel').addEventListener('click', () => cancelPending(true));
     $('file').addEventListener('change', readFile);
     for (const id of ['first', 'back', 'forward', 'last']) $(id).addEventListener('click', actions[id]);
     $('play').addEventListener('click', actions.togglePlay);
     $('step-slider').addEventListener('input', (event) => { player.stop(); show(Number(event.target.value), false); });
-    $('step-number').addEventListener('change', (event) => { player.stop(); show(Number(event.target.value), false); });
+    $('step-number').addEventListener('change', (event) => { player.stop(); typedStep(event.target); });
     document.querySelectorAll('input[name="strategy"]').forEach((input) => {
       input.addEventListener('change', () => chooseStrategy(input.value));
     });
@@ -855,7 +1057,9 @@
       if (button) chooseStrategy(button.dataset.choose);
     });
     $('side-by-side').addEventListener('toggle', () => {
-      if (state.report) drawSides(state.step);
+      // A worker's answer holds the sides only if they were open when asked.
+      if (state.report && state.remote) show(state.step, false);
+      else if (state.report) drawSides(state.step);
     });
     $('ghosts').addEventListener('change', () => {
       if (state.report && !state.animation) drawStep();
@@ -879,11 +1083,21 @@
       await explore(script, '', null, false);
       return performance.now() - started;
     },
-    show: (k) => {
+    show: async (k) => {
       const started = performance.now();
-      show(k, false);
+      await show(k, false);
       return performance.now() - started;
     },
+    // Explores a file (a File or a Blob with a name) as the file box does,
+    // quiet or not.
+    exploreFile: async (file, quiet) => {
+      const started = performance.now();
+      $('quiet').checked = quiet;
+      await openFile(file);
+      return performance.now() - started;
+    },
+    // Cancels an exploration in a worker, as the Cancel button does.
+    cancel: () => cancelPending(true),
   };
 
   start();

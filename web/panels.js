@@ -31,9 +31,17 @@
 
   // A button for each step from four before step k to four after it;
   // operation(i) is step i's operation.
+  // The steps the list of operations around step k shows, the start
+  // (0) among them where it is near.
+  function around(k, steps) {
+    const listed = [];
+    for (let i = Math.max(0, k - 4); i <= Math.min(steps, k + 4); ++i) listed.push(i);
+    return listed;
+  }
+
   function drawOperations(list, k, steps, operation) {
     list.replaceChildren();
-    for (let i = Math.max(0, k - 4); i <= Math.min(steps, k + 4); ++i) {
+    for (const i of around(k, steps)) {
       const li = document.createElement('li');
       const button = cell('button', i === 0 ? '0: start' : `${i}: ${operation(i)}`);
       button.type = 'button';
@@ -98,5 +106,5 @@
     });
   }
 
-  global.UnionFindPanels = { cell, drawCounters, drawOperations, drawSides };
+  global.UnionFindPanels = { cell, around, drawCounters, drawOperations, drawSides };
 })(self);

@@ -8,10 +8,13 @@
 const test = require('node:test');
 const assert = require('node:assert');
 const path = require('path');
-const { readAddress, encodeInput, addressOf } = require(path.join(__dirname, '..', '..', 'web', 'address.js'));
+const { readAddress, readStep, encodeInput, addressOf } = require(path.join(__dirname, '..', '..', 'web', 'address.js'));
 
 const STRATEGIES = ['both', 'size', 'compression', 'naive'];
-const asked = (fields = {}) => ({ input: null, step: null, strategy: null, problems: [], ...fields });
+const asked = (fields = {}) => ({
+  input: null, step: null, stepText: fields.step === undefined ? null : String(fields.step), strategy: null,
+  problems: [], ...fields,
+});
 const notANumber = (word) => `step '${word}' is not a number: showing the last step`;
 
 test('an address asks for what it says, and says what cannot be', () => {
@@ -22,7 +25,7 @@ test('an address asks for what it says, and says what cannot be', () => {
     ['?input=3%0A0%201&step=2&strategy=naive', asked({ input: '3\n0 1', step: 2, strategy: 'naive' })],
     // A + typed into an address is a blank, as a form writes one.
     ['?input=3%0A0+1', asked({ input: '3\n0 1' })],
-    ['?step=007', asked({ step: 7 })],
+    ['?step=007', asked({ step: 7, stepText: '007' })],
     ['?step=', asked({ problems: [notANumber('')] })],
     ['?step=-1', asked({ problems: [notANumber('-1')] })],
     ['?step=1e3', asked({ problems: [notANumber('1e3')] })],
@@ -49,6 +52,32 @@ test('a fractional or huge step is refused', () => {
     const { step, problems } = readAddress(`?step=${word}`, STRATEGIES);
     assert.ok(step === null ? problems.length === 1 : step > 2 ** 31 - 1 && problems.length === 0,
       `step=${word} read as ${step}, ${JSON.stringify(problems)}`);
+  }
+});
+
+// Once the script's steps are known (the address's step, read again; the
+// step box): a step past the last is refused too, and every refused step is
+// quoted as it was written, never as the number it would be read as.
+test('a step is a whole number of steps up to the last, and a refused one is quoted as written', () => {
+  const between = (word) => ({ step: null, problem: `step '${word}' is not between 0 and 9` });
+  const notOne = (word) => ({ step: null, problem: `step '${word}' is not a number` });
+  const rows = [
+    ['0', 9, { step: 0, problem: null }],
+    ['9', 9, { step: 9, problem: null }],
+    ['007', 9, { step: 7, problem: null }],
+    ['10', 9, between('10')],
+    ['99999999999999999999', 9, between('99999999999999999999')],
+    ['1'.repeat(400), 9, between('1'.repeat(400))],
+    ['1.5', 9, notOne('1.5')],
+    ['2.0', 9, notOne('2.0')],
+    ['1e23', 9, notOne('1e23')],
+    ['Infinity', 9, notOne('Infinity')],
+    ['-1', 9, notOne('-1')],
+    ['', 9, notOne('')],
+    ['10', null, { step: 10, problem: null }],
+  ];
+  for (const [text, steps, expected] of rows) {
+    assert.deepStrictEqual(readStep(text, steps), expected, `${text} of ${steps}`);
   }
 });
 

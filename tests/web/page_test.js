@@ -380,7 +380,7 @@ async function main() {
     await open(page, pageDir, { input: TOUR, step: 99, strategy: 'fastest' });
     const state = await drawn(page);
     problems.push(...compare(state, 9, 'both', native[9]));
-    for (const words of ["step 99 is not between 0 and 9", "strategy 'fastest' is not one of"]) {
+    for (const words of ["step '99' is not between 0 and 9", "strategy 'fastest' is not one of"]) {
       if (!state.messages.includes(words)) problems.push(`no message '${words}…': ${state.messages}`);
     }
     await showInput(page);
@@ -411,17 +411,33 @@ async function main() {
         problems.push(`step=${step}: the messages say '${state.messages}'`);
       }
     }
-    // Typed into the step box, a fractional step is the step below it.
-    await page.$eval('#step-number', (box) => {
-      box.value = '2.5';
-      box.dispatchEvent(new Event('change', { bubbles: true }));
-    });
-    problems.push(...compare(await drawn(page), 2, 'both', native[2]).map((p) => `2.5 typed: ${p}`));
-    const shown = await page.$eval('#step-shown', (e) => e.textContent);
-    const link = await page.$eval('#link', (a) => a.getAttribute('href'));
-    if (shown !== '2' || !link.includes('&step=2&')) problems.push(`2.5 typed: step ${shown} shown, link ${link}`);
+    // Typed into the step box: a step of the script is shown; a fractional,
+    // not whole or too large one is refused, quoted as typed, and the step
+    // shown stays, in the drawing, the box and the address. The box says
+    // its latest refusal alone.
+    await open(page, pageDir, { input: TOUR, step: 4, strategy: 'both' });
+    for (const [typed, shown, said] of [['2', 2, ''], ['1.5', 2, "step '1.5' is not a number: still showing step 2"],
+      ['1e23', 2, "step '1e23' is not a number: still showing step 2"],
+      ['99999999999999999999', 2, "step '99999999999999999999' is not between 0 and 9: still showing step 2"],
+      ['7', 7, ''], ['10', 7, "step '10' is not between 0 and 9: still showing step 7"]]) {
+      await page.$eval('#step-number', (box, value) => {
+        box.value = value;
+        box.dispatchEvent(new Event('change', { bubbles: true }));
+      }, typed);
+      problems.push(...compare(await drawn(page), shown, 'both', native[shown]).map((p) => `${typed} typed: ${p}`));
+      const after = await page.evaluate(() => ({
+        box: document.getElementById('step-number').value,
+        link: document.getElementById('link').getAttribute('href'),
+        address: location.search,
+        said: [...document.querySelectorAll('#messages p')].map((p) => p.textContent).join('|'),
+      }));
+      if (after.box !== String(shown) || !after.link.includes(`&step=${shown}&`) || after.address !== after.link ||
+        after.said !== said) {
+        problems.push(`${typed} typed: ${JSON.stringify(after)}`);
+      }
+    }
     check('an address\'s step: the last and 0 shown, an empty, fractional, huge or too large one refused; ' +
-      '2.5 typed is step 2', problems);
+      'typed, one not whole or past the last refused as typed, the step shown kept', problems);
   }
 
   // The bare page opens at the start of its example, the tour's pairs, with

@@ -67,9 +67,14 @@ function checkScript(explorerWasm, name, script, operations) {
   if (!session.transcriptQuiet && session.transcript !== native.out) {
     problems.push(`transcript: ${firstDifference(native.out, session.transcript)}`);
   }
+  // The engine keeps the first 200 messages, and counts the rest.
   const nativeMessages = native.err.split('\n').filter((line) => line !== '');
-  if (JSON.stringify(session.messages) !== JSON.stringify(nativeMessages)) {
-    problems.push(`messages: ${firstDifference(nativeMessages.join('\n'), session.messages.join('\n'))}`);
+  const kept = nativeMessages.slice(0, 200);
+  if (JSON.stringify(session.messages) !== JSON.stringify(kept)) {
+    problems.push(`messages: ${firstDifference(kept.join('\n'), session.messages.join('\n'))}`);
+  }
+  if (session.messagesLeft !== nativeMessages.length - kept.length) {
+    problems.push(`messages left: ${session.messagesLeft}, expected ${nativeMessages.length - kept.length}`);
   }
   if (session.status !== native.status) {
     problems.push(`status: expected ${native.status}, got ${session.status}`);
@@ -537,6 +542,31 @@ async function main() {
       problems.push(`the module aborted: ${aborts.join('; ')}`);
     }
     check('a count too large for the wasm heap is refused in the explorer\'s words', problems);
+  }
+
+  // A flood of rejected lines: the engine keeps the first 200 messages, the
+  // native explorer's, and counts the rest, quiet or not, at the edge and
+  // with a last line that has no end; the steps of the lines taken are all
+  // there.
+  {
+    const problems = [];
+    for (const [rejected, end] of [[199, '\n'], [200, '\n'], [201, ''], [100000, '']]) {
+      const lines = Array.from({ length: rejected }, (_, i) => (i % 3 === 0 ? `fi\\qd ${i}` : `0 ${i + 2}`));
+      const script = `2\n0 1\n${lines.join('\n')}${end}`;
+      const native = runNative(explorer, script).err.split('\n').filter((line) => line !== '');
+      for (const quiet of [false, true]) {
+        const session = wasm.load(script, quiet);
+        const left = native.length - 200;
+        if (JSON.stringify(session.messages) !== JSON.stringify(native.slice(0, 200)) ||
+            session.messagesLeft !== Math.max(0, left)) {
+          problems.push(`${rejected} rejected, quiet ${quiet}: ${session.messages.length} messages kept, ` +
+            `${session.messagesLeft} left; the native explorer said ${native.length}`);
+        }
+        if (!quiet && session.steps !== 1) problems.push(`${rejected} rejected: ${session.steps} steps`);
+      }
+    }
+    check('a flood of rejected lines: the first 200 messages kept, the native explorer\'s, the rest counted',
+      problems);
   }
 
   console.log(`${passed} passed, ${failed} failed`);
