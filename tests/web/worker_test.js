@@ -171,6 +171,31 @@ async function main() {
       'draws it; a stale answer is dropped', problems);
   }
 
+  // Operations by a click and questions read the engine step after step:
+  // on a script in a worker they say so, and change nothing.
+  {
+    const problems = [];
+    const before = await shown(page);
+    await page.$eval('#op-a', (field) => { field.value = '3'; });
+    await page.click('button[data-operation="find"]');
+    const said = await page.$eval('#op-said', (e) => e.textContent);
+    const after = await shown(page);
+    if (said !== 'A script of more than 256 KiB is explored in a worker, step by step: it has no operations by a click.') {
+      problems.push(`the form says '${said}'`);
+    }
+    if (after.count !== before.count || after.step !== before.step) problems.push(`step ${after.step} of ${after.count} after`);
+    await page.$eval('#predict-on', (box) => { box.checked = true; });
+    await page.evaluate(() => document.getElementById('forward').click());
+    await page.waitForFunction((k) => document.getElementById('main-view').dataset.step === k, {}, String(Number(before.step) + 1));
+    const question = await page.$eval('#question', (q) => q.hidden);
+    const predicted = await page.$eval('#predict-said', (e) => e.textContent);
+    if (!question || predicted !== 'A script of more than 256 KiB is explored in a worker, step by step: it has no questions.') {
+      problems.push(`forward in predict mode: question ${question ? 'hidden' : 'shown'}, '${predicted}'`);
+    }
+    await page.$eval('#predict-on', (box) => { box.checked = false; });
+    check('a script in a worker offers no operations by a click and no questions, and says so', problems);
+  }
+
   // Cancel, pressed while a large script is explored: the page as it was
   // before, its step, words, messages, input and address; it goes on.
   {
