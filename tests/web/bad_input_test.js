@@ -15,32 +15,13 @@ const fs = require('fs');
 const os = require('os');
 const path = require('path');
 const { runNative } = require('./scripts.js');
-const { puppeteer, launch, open } = require('./browser.js');
+const { launch, open } = require('./browser.js');
+const { skipUnlessReady, checks } = require('./checks.js');
 const { TOUR } = require('./pictures.js');
 
 const [pageDir, explorer, chromium] = process.argv.slice(2);
-if (!pageDir || !fs.existsSync(path.join(pageDir, 'engine.js'))) {
-  console.log(`skipped: the page is not built (no ${pageDir}/engine.js)`);
-  process.exit(0);
-}
-if (!puppeteer()) {
-  console.log('skipped: puppeteer-core is not installed (run npm ci --prefix tests/web)');
-  process.exit(0);
-}
-
-let passed = 0;
-let failed = 0;
-
-function check(name, problems) {
-  if (problems.length === 0) {
-    ++passed;
-    console.log(`ok - ${name}`);
-  } else {
-    ++failed;
-    console.log(`not ok - ${name}`);
-    problems.slice(0, 5).forEach((p) => console.log(`    ${p}`));
-  }
-}
+skipUnlessReady(pageDir);
+const { check, finish } = checks();
 
 // What the page shows of its state: the step, the script, the messages a
 // line each, the link and the address.
@@ -184,8 +165,7 @@ async function main() {
     check('the page raised no error', errors);
   }
   await browser.close();
-  console.log(`${passed} passed, ${failed} failed`);
-  process.exit(failed === 0 ? 0 : 1);
+  finish();
 }
 
 main().catch((error) => {

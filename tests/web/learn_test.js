@@ -11,36 +11,16 @@
 // It prints a line per case and "N passed, N failed" at the end.
 'use strict';
 
-const fs = require('fs');
 const path = require('path');
 const { randomScript, modelSteps, runNative, nativeParents, STRATEGY_LIST } = require('./scripts.js');
-const { puppeteer, launch, open } = require('./browser.js');
+const { launch, open } = require('./browser.js');
+const { skipUnlessReady, checks } = require('./checks.js');
 const { sources } = require('./sources.js');
 const Code = require(path.join(__dirname, '..', '..', 'web', 'code-panel.js'));
 
 const [pageDir, explorer, chromium] = process.argv.slice(2);
-if (!pageDir || !fs.existsSync(path.join(pageDir, 'engine.js'))) {
-  console.log(`skipped: the page is not built (no ${pageDir}/engine.js)`);
-  process.exit(0);
-}
-if (!puppeteer()) {
-  console.log('skipped: puppeteer-core is not installed (run npm ci --prefix tests/web)');
-  process.exit(0);
-}
-
-let passed = 0;
-let failed = 0;
-
-function check(name, problems) {
-  if (problems.length === 0) {
-    ++passed;
-    console.log(`ok - ${name}`);
-  } else {
-    ++failed;
-    console.log(`not ok - ${name}`);
-    problems.slice(0, 5).forEach((p) => console.log(`    ${p}`));
-  }
-}
+skipUnlessReady(pageDir);
+const { check, finish } = checks();
 
 // The code panel as the page shows it: each function's text, and its lit
 // and skipped lines as [function, line's text trimmed, data-lit].
@@ -362,8 +342,7 @@ async function main() {
 
   check('no page errors', errors);
   await browser.close();
-  console.log(`${passed} passed, ${failed} failed`);
-  process.exit(failed === 0 ? 0 : 1);
+  finish();
 }
 
 main().catch((error) => {
