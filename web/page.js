@@ -284,8 +284,9 @@
     },
   });
 
-  // What the page's parts in scripts of their own are given, and the jobs
-  // they add; each calls another's through it, when it is wired.
+  // What the page's jobs in scripts of their own are given, and what they
+  // add to it: each calls another's through it (page.show), by the time
+  // anything runs all of them are there.
   const page = {
     state, $, say, clearMessages, announce, code, player, remember, EDITABLE, IN_WORKER_PAST, ON_PAGE_ONLY,
     setExploration, setPending, setAsking, setSession, setShown, setJoins, setAnimation, setView, setMade,
