@@ -361,6 +361,11 @@
     $('zoom-out').addEventListener('click', actions.zoomOut);
     $('zoom-fit').addEventListener('click', actions.fit);
     Drawing.wirePanning($('forest'), () => state.view || {}, zoom, (view) => setView(view, true));
+    // A drawing the reader has not zoomed or panned stays fitted to its box
+    // when the box changes: a phone turned, a window narrowed, a zoom.
+    new ResizeObserver(() => {
+      if (state.report && state.view && !state.viewChosen && !state.animation) fit();
+    }).observe($('forest'));
     Timeline.wireKeys(actions);
     wireExamples();
     wireOperations();

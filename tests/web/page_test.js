@@ -661,9 +661,23 @@ async function main() {
         if (seen.inputOpen) problems.push('1280 by 800: the input is open');
       }
     }
+    // Opened wide, then narrowed (a phone turned, a window made narrower):
+    // every drawn node is still inside the drawing, refitted to its box.
+    await page.setViewport({ width: 1280, height: 800 });
+    await open(page, pageDir, { input: TOUR, step: 8 });
+    await page.setViewport({ width: 390, height: 844 });
+    const outside = await page.waitForFunction(() => {
+      const box = document.getElementById('forest').getBoundingClientRect();
+      const out = [...document.querySelectorAll('#forest [data-node]')].filter((n) => {
+        const b = n.getBoundingClientRect();
+        return b.left < box.left || b.right > box.right;
+      });
+      return out.length === 0 ? [] : null;
+    }, { timeout: 2000 }).then(() => [], () => ['narrowed to 390 px, nodes are drawn outside the drawing']);
+    problems.push(...outside);
     await page.setViewport({ width: 1200, height: 1400 });
-    check('no sideways scrolling at 320, 390 and 640 px; at 1280 by 800 the timeline, drawing and words on one screen',
-      problems);
+    check('no sideways scrolling at 320, 390 and 640 px; at 1280 by 800 the timeline, drawing and words on one screen; ' +
+      'a drawing narrowed with its window is fitted again', problems);
   }
 
   // A screen reader hears each step once, in the polite live region: its
