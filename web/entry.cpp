@@ -302,10 +302,10 @@ void tellStep(ObservedForest& forest, const Operation& op, StepReport& told) {
       if (report.merged) {
         told.linked = Link{report.under, report.root};
         const LinkRule rule = namesOf(forest.strategy()).rule;
-        if (rule == LinkRule::size) {
-          told.compared = Compared{"size", report.sizeA, report.sizeB};
-        } else if (rule == LinkRule::rank) {
-          told.compared = Compared{"rank", report.rankA, report.rankB};
+        if (rule != LinkRule::first) {
+          const bool bySize = rule == LinkRule::size;
+          told.compared = Compared{ruleWord(rule), bySize ? report.sizeA : report.rankA,
+                                   bySize ? report.sizeB : report.rankB};
         }
       }
       told.changed = report.relinks;

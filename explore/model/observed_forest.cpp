@@ -38,6 +38,19 @@ std::uint64_t fingerprinted(std::uint64_t fingerprint, Operation op) {
   return fingerprint ^ (fingerprint >> 29);
 }
 
+// The ints a baseline of strategy keeps for n nodes, in one block: its
+// parents, its sizes and, where it links by rank, its ranks.
+std::size_t baselineInts(Strategy strategy, std::size_t nodes) {
+  return (needsRanks(strategy) ? 3 : 2) * nodes;
+}
+
+// A baseline's arrays laid out in its block (baselineInts), without the
+// heights that only compare measures.
+BaselineArrays baselineArraysIn(int* block, Strategy strategy, std::size_t nodes) {
+  return {block, block + nodes, nullptr, nullptr,
+          needsRanks(strategy) ? block + 2 * nodes : nullptr};
+}
+
 }  // namespace
 
 // ---- The forest ----
@@ -60,15 +73,12 @@ ObservedForest::ObservedForest(int n, BrokenCheck broken, bool watchEach, MayGro
       broken_(std::move(broken)) {
   const auto nodes = static_cast<std::size_t>(n);
   if (strategy != Strategy::both) {
-    const std::size_t arrays = needsRanks(strategy) ? 3 : 2;
-    baselineArrays_ = arrayForOverwrite<int>(arrays * nodes);
-    int* const parent = baselineArrays_.get();
-    int* const rank = arrays == 3 ? parent + 2 * nodes : nullptr;
-    baseline_ = std::make_unique<Baseline>(
-        n, strategy, BaselineArrays{parent, parent + nodes, nullptr, nullptr, rank});
-    parents_ = parent;
-    sizes_ = parent + nodes;
-    ranks_ = rank;
+    baselineArrays_ = arrayForOverwrite<int>(baselineInts(strategy, nodes));
+    const BaselineArrays arrays = baselineArraysIn(baselineArrays_.get(), strategy, nodes);
+    baseline_ = std::make_unique<Baseline>(n, strategy, arrays);
+    parents_ = arrays.parent;
+    sizes_ = arrays.size;
+    ranks_ = arrays.rank;
   } else {
     // The class announces its nodes on standard output: the explorer speaks for it.
     DiscardedOutput nowhere;
@@ -406,20 +416,17 @@ ObservedForest::Watch ObservedForest::watch() {
 // be had; changed when the operations, read again, are not those made.
 ObservedForest::Replayed ObservedForest::replayIntoChildLinks() {
   const auto nodes = static_cast<std::size_t>(n_);
-  const std::size_t arrays = needsRanks(strategy_) ? 3 : 2;
-  if (mayGrow_ && !mayGrow_(arrays * nodes * sizeof(int))) {
+  const std::size_t ints = baselineInts(strategy_, nodes);
+  if (mayGrow_ && !mayGrow_(ints * sizeof(int))) {
     return Replayed::noMemory;
   }
   std::unique_ptr<int[]> replayArrays;
   try {
-    replayArrays = arrayForOverwrite<int>(arrays * nodes);
+    replayArrays = arrayForOverwrite<int>(ints);
   } catch (const std::bad_alloc&) {
     return Replayed::noMemory;
   }
-  int* const parent = replayArrays.get();
-  int* const size = parent + nodes;
-  Baseline replayed(n_, strategy_,
-                    {parent, size, nullptr, nullptr, arrays == 3 ? parent + 2 * nodes : nullptr});
+  Baseline replayed(n_, strategy_, baselineArraysIn(replayArrays.get(), strategy_, nodes));
   const auto moved = [this](int node, int from, int to) {
     unlinkChild(node, from);
     appendChild(node, to);
@@ -437,6 +444,8 @@ ObservedForest::Replayed ObservedForest::replayIntoChildLinks() {
            " links in " + std::to_string(finds) + " finds, the class " +
            std::to_string(counters_.links) + " in " + std::to_string(counters_.finds));
   }
+  const int* const parent = replayed.parents();
+  const int* const size = replayed.sizes();
   for (int x = 0; x < n_; ++x) {
     if (parent[x] != parents_[x] || size[x] != sizes_[x]) {
       broken("internal check failed: replaying the log gives node " + std::to_string(x) +
