@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "../explore/model/baselines.h"
+#include "../explore/model/kept_tallest.h"
 #include "../explore/model/observed_forest.h"
 #include "../explore/views/views.h"
 
@@ -429,6 +430,62 @@ TEST(BaselinePropertyTest, TheTallestTreeEverIsTheTallestAtAnyMoment) {
         tallest = std::max(
             tallest, union_find_explore::tallestTree(baseline.parents(), n, depth.data()).height);
         ASSERT_EQ(baseline.tallestEver(), tallest);
+      }
+    }
+  }
+}
+
+// The tallest tree kept as a forest changes, told each step's lookups and
+// link, against the tallest tree measured anew after every operation: the
+// same height and root, ties included, under every strategy. Half the
+// rounds link neighbours (i + 1, i), which grows chains that compression
+// then lowers; some rounds forget steps, as a jump does, and it must
+// measure anew.
+TEST(KeptTallestPropertyTest, IsTheTallestTreeMeasuredAnewAfterEveryOperation) {
+  std::mt19937 random(20261224);
+  for (int round = 0; round < 400; ++round) {
+    const int n = std::uniform_int_distribution<int>(1, 40)(random);
+    std::vector<Operation> ops = randomOperations(random, n);
+    if (round % 2 == 1) {
+      for (Operation& op : ops) {
+        op.b = op.a;
+        op.a = std::min(op.a + 1, n - 1);
+      }
+    }
+    const bool jumps = round % 3 == 2;
+    SCOPED_TRACE(describe(n, ops));
+    for (const Rules& rules : kRules) {
+      SCOPED_TRACE(static_cast<int>(rules.strategy));
+      ObservedForest forest(n, {}, true, ObservedForest::MayGrow{}, rules.strategy);
+      union_find_explore::KeptTallest kept;
+      kept.start(n);
+      std::vector<int> scratch;
+      std::vector<int> depth(static_cast<std::size_t>(n));
+      for (std::size_t i = 0; i < ops.size(); ++i) {
+        const Operation& op = ops[i];
+        if (jumps && i % 5 == 4) {
+          kept.forget();
+        }
+        if (op.kind <= 3) {
+          const auto& report = forest.unite(op.a, op.b);
+          kept.lookedUp(forest.parents(), report.lookupA);
+          kept.lookedUp(forest.parents(), report.lookupB);
+          if (report.merged) {
+            kept.linked(report.under, report.root);
+          }
+        } else if (op.kind == 4) {
+          kept.lookedUp(forest.parents(), forest.find(op.a).lookup);
+        } else {
+          const auto& report = forest.connected(op.a, op.b);
+          kept.lookedUp(forest.parents(), report.lookupA);
+          kept.lookedUp(forest.parents(), report.lookupB);
+        }
+        const union_find_explore::Tallest measured =
+            union_find_explore::tallestTree(forest.parents(), n, depth.data());
+        const union_find_explore::Tallest got = kept.tallest(forest.parents(), scratch);
+        ASSERT_EQ(std::make_pair(got.height, got.root),
+                  std::make_pair(measured.height, measured.root))
+            << "after operation " << i + 1;
       }
     }
   }

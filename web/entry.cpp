@@ -40,7 +40,7 @@
 //       Step k's operation as the session took it: "union 4 3", "find 2",
 //       "connected 1 5"; "" out of range.
 //   at(strategy, k) -> {step, strategy, kind, a, b,
-//                       lookups: [{path, repointed}], linked: {child, root} | null,
+//                       lookups: [{path, repointed}], linked: {child, root, size} | null,
 //                       compared: {by, first, second} | null,
 //                       changed: [[node, from, to], ...], text, finds, links, groups,
 //                       tallest: {height, root}, tallestEver: number | null, stopped}
@@ -50,13 +50,17 @@
 //       report; null without a forest. Every strategy is an observed
 //       forest built under it (the class's drives the class), so that each
 //       reports alike: each lookup's path from the node asked for to its
-//       root and the nodes it re-pointed, the root that went under another,
-//       what a union compared (by "size" or "rank", the first node's root's
-//       figure and the second's; null where the strategy compares nothing or
+//       root and the nodes it re-pointed, the root that went under another
+//       (child) and that other (root, whose group is now of size), what a
+//       union compared (by "size" or "rank", the first node's root's figure
+//       and the second's; null where the strategy compares nothing or
 //       nothing merged), every link changed in order, and the views' words,
 //       with the rule the strategy linked by. A baseline's replay stops once
 //       its lookups have followed the replay budget's links: stopped, and
-//       the figures are lower bounds.
+//       the figures are lower bounds. A step forward costs what it did:
+//       the group sizes and the tallest tree are brought along from its
+//       lookups and link, and a forest is measured whole only after a jump,
+//       or when a compression lowered its tallest tree.
 //   parents(strategy), sizes(strategy) -> Int32Array | null
 //       Views into the heap of the strategy's parent array (the class's
 //       own, for the class) and group sizes (0 for a node that is not a
@@ -82,6 +86,7 @@
 #include <vector>
 
 #include "../explore/model/baselines.h"
+#include "../explore/model/kept_tallest.h"
 #include "../explore/model/observed_forest.h"
 #include "../explore/session/commands.h"
 #include "../explore/session/explore_message.h"
@@ -119,10 +124,12 @@ struct PageSession {
   double transcriptBytes = 0;
 };
 
-// The root that went under another, and that other.
+// The root that went under another, that other, and the size of the group
+// it now roots.
 struct Link {
   int child = 0;
   int root = 0;
+  int size = 0;
 };
 
 // What a union compared to link its roots: the sizes or the ranks of the
@@ -269,28 +276,41 @@ struct Track {
   std::uint64_t tallestEver = 0;           // the tallest tree it has grown up to step
   bool tallestMeasured = true;             // tallestEver took in every step up to step
   std::vector<int> sizes;                  // group sizes for the page, roots only
+  KeptTallest tallest;                     // its tallest tree, as it changes
   std::unique_ptr<ObservedForest> forest;  // built under the track's strategy
   std::optional<StepReport> report;        // the report of step, once told
 };
 
-// Carries out an operation on a forest, its report unread.
-void carryOut(ObservedForest& forest, const Operation& op) {
+// What a step did that the figures follow: its lookups (one or two, in the
+// forest's report, valid until its next operation) and the root that went
+// under another (-1 when none did), and that other.
+struct Took {
+  const Lookup* first = nullptr;
+  const Lookup* second = nullptr;
+  int under = -1;
+  int root = -1;
+};
+
+// Carries out an operation on a forest, its words untold.
+Took carryOut(ObservedForest& forest, const Operation& op) {
   switch (op.kind) {
-    case Kind::unite:
-      forest.unite(op.a, op.b);
-      return;
+    case Kind::unite: {
+      const UnionReport& report = forest.unite(op.a, op.b);
+      return {&report.lookupA, &report.lookupB, report.merged ? report.under : -1, report.root};
+    }
     case Kind::find:
-      forest.find(op.a);
-      return;
-    case Kind::connected:
-      forest.connected(op.a, op.b);
-      return;
+      return {&forest.find(op.a).lookup};
+    case Kind::connected: {
+      const ConnectedReport& report = forest.connected(op.a, op.b);
+      return {&report.lookupA, &report.lookupB};
+    }
   }
+  return {};
 }
 
 // Carries out an operation on a forest and tells it: the walks, the link
 // made, what was compared, what changed and the views' words.
-void tellStep(ObservedForest& forest, const Operation& op, StepReport& told) {
+Took tellStep(ObservedForest& forest, const Operation& op, StepReport& told) {
   told.kind = kindName(op.kind);
   told.a = op.a;
   told.b = op.b;
@@ -300,7 +320,7 @@ void tellStep(ObservedForest& forest, const Operation& op, StepReport& told) {
       drawUnion(told.text, forest, report, false);
       told.lookups = {report.lookupA, report.lookupB};
       if (report.merged) {
-        told.linked = Link{report.under, report.root};
+        told.linked = Link{report.under, report.root, forest.groupSize(report.root)};
         const LinkRule rule = namesOf(forest.strategy()).rule;
         if (rule != LinkRule::first) {
           const bool bySize = rule == LinkRule::size;
@@ -309,23 +329,24 @@ void tellStep(ObservedForest& forest, const Operation& op, StepReport& told) {
         }
       }
       told.changed = report.relinks;
-      return;
+      return {&report.lookupA, &report.lookupB, report.merged ? report.under : -1, report.root};
     }
     case Kind::find: {
       const FindReport& report = forest.find(op.a);
       drawFind(told.text, forest, report, false);
       told.lookups = {report.lookup};
       told.changed = report.relinks;
-      return;
+      return {&report.lookup};
     }
     case Kind::connected: {
       const ConnectedReport& report = forest.connected(op.a, op.b);
       drawConnected(told.text, forest, report, false);
       told.lookups = {report.lookupA, report.lookupB};
       told.changed = report.relinks;
-      return;
+      return {&report.lookupA, &report.lookupB};
     }
   }
+  return {};
 }
 
 class Session {
@@ -446,20 +467,17 @@ class Session {
     return val(emscripten::typed_memory_view(static_cast<std::size_t>(n_), values));
   }
 
-  // The tallest tree of a forest, with the scratch it needs.
-  Tallest tallest(const int* parent) {
-    depth_.resize(static_cast<std::size_t>(n_));
-    return tallestTree(parent, n_, depth_.data());
-  }
+  // The tallest tree of a track's forest, kept as it changed.
+  Tallest tallest(Track& track) { return track.tallest.tallest(track.forest->parents(), depth_); }
 
-  // Whether heights are measured at every step of a replay: each costs n.
+  // Whether heights are measured at every step of a replay: each may cost n.
   bool measureEveryStep() const {
     return static_cast<std::uint64_t>(n_) * operations_.size() <= 50'000'000;
   }
 
   // Takes the forest's height into the tallest it has grown.
-  void note(Track& track, const int* parent) {
-    const Tallest now = tallest(parent);
+  void note(Track& track) {
+    const Tallest now = tallest(track);
     track.tallestEver =
         std::max<std::uint64_t>(track.tallestEver, static_cast<std::uint64_t>(now.height));
   }
@@ -472,13 +490,13 @@ class Session {
     return report;
   }
 
-  // The figures every report ends with, from the forest's parent array.
-  void addFigures(const Track& track, StepReport& report, std::uint64_t finds, std::uint64_t links,
-                  int groups, const int* parent) {
-    report.finds = static_cast<double>(finds);
-    report.links = static_cast<double>(links);
-    report.groups = groups;
-    report.tallest = tallest(parent);
+  // The figures every report ends with.
+  void addFigures(Track& track, StepReport& report) {
+    const Counters& counters = track.forest->counters();
+    report.finds = static_cast<double>(counters.finds);
+    report.links = static_cast<double>(counters.links);
+    report.groups = track.forest->groupCount();
+    report.tallest = tallest(track);
     if (track.tallestMeasured) {
       report.tallestEver = static_cast<double>(track.tallestEver);
     }
@@ -498,6 +516,24 @@ class Session {
       }
     });
     track.step = 0;
+    track.sizes.assign(static_cast<std::size_t>(n_), 1);
+    track.tallest.start(n_);
+  }
+
+  // Brings a track's sizes and tallest tree along one step, in the time
+  // the step's lookups and link took.
+  static void follow(Track& track, const Took& took) {
+    const int* const parent = track.forest->parents();
+    for (const Lookup* lookup : {took.first, took.second}) {
+      if (lookup != nullptr) {
+        track.tallest.lookedUp(parent, *lookup);
+      }
+    }
+    if (took.under >= 0) {
+      track.tallest.linked(took.under, took.root);
+      track.sizes[static_cast<std::size_t>(took.root)] = track.forest->groupSize(took.root);
+      track.sizes[static_cast<std::size_t>(took.under)] = 0;
+    }
   }
 
   // Whether a baseline's replay has followed its budget's links: it goes no
@@ -516,7 +552,7 @@ class Session {
     StepReport report = reportOf(strategy, k);
     if (k == 0) {
       drawCreation(report.text, forest, false);
-      note(track, forest.parents());
+      note(track);
     }
     // Counted as replayed: a replay stopped at its budget made no lookups
     // past the stop, however far it is then asked for.
@@ -524,13 +560,9 @@ class Session {
       const Operation op = operations_[static_cast<std::size_t>(track.step)];
       ++track.step;
       const bool last = track.step == k;
-      if (last) {
-        tellStep(forest, op, report);
-      } else {
-        carryOut(forest, op);
-      }
+      follow(track, last ? tellStep(forest, op, report) : carryOut(forest, op));
       if (every || last) {
-        note(track, forest.parents());
+        note(track);
       }
     }
     report.stopped = stopped(track, strategy);
@@ -538,13 +570,7 @@ class Session {
       track.step = k;  // stays put: the figures are lower bounds from here on
       drawReplayStopped(report.text);
     }
-    track.sizes.resize(static_cast<std::size_t>(n_));
-    for (int x = 0; x < n_; ++x) {
-      track.sizes[static_cast<std::size_t>(x)] = forest.groupSize(x);
-    }
-    const Counters& counters = forest.counters();
-    addFigures(track, report, counters.finds, counters.links, forest.groupCount(),
-               forest.parents());
+    addFigures(track, report);
     return report;
   }
 
@@ -643,7 +669,10 @@ EMSCRIPTEN_BINDINGS(union_find_page) {
   value_object<Lookup>("Lookup")
       .field("path", &arrayOf<Lookup, int, &Lookup::path>, &unread<Lookup>)
       .field("repointed", &arrayOf<Lookup, int, &Lookup::repointed>, &unread<Lookup>);
-  value_object<Link>("Link").field("child", &Link::child).field("root", &Link::root);
+  value_object<Link>("Link")
+      .field("child", &Link::child)
+      .field("root", &Link::root)
+      .field("size", &Link::size);
   value_object<Compared>("Compared")
       .field("by", &Compared::by)
       .field("first", &Compared::first)

@@ -134,10 +134,11 @@ function modelSteps(n, operations, strategy) {
       const figures = rule === 'size' ? size : rank;
       if (rule !== 'first') compared = { by: rule, first: figures[ra], second: figures[rb] };
       const aUnder = rule !== 'first' && figures[ra] < figures[rb];
-      linked = aUnder ? { child: ra, root: rb } : { child: rb, root: ra };
+      const [child, root] = aUnder ? [ra, rb] : [rb, ra];
       if (rule === 'rank' && rank[ra] === rank[rb]) rank[ra] += 1;
-      parent[linked.child] = linked.root;
-      size[linked.root] += size[linked.child];
+      parent[child] = root;
+      size[root] += size[child];
+      linked = { child, root, size: size[root] };
     }
     steps.push({ parents: parent.slice(), lookups, linked, compared });
   }
