@@ -112,16 +112,11 @@
     for (const [x, at] of positions) {
       const { g, title } = drawNode(nodes, x, at, report, marks);
       groups.set(x, g);
-      if (!layout.whole && layout.lists) {
-        let hidden = 0;
-        for (let c = layout.lists.first[x]; c >= 0; c = layout.lists.next[c]) {
-          if (!positions.has(c)) ++hidden;
-        }
-        if (hidden > 0) {
-          const more = element('text', { class: 'size hidden-count', x: RADIUS + 5, y: RADIUS + 2 }, g);
-          more.textContent = `+${hidden}`;
-          title.textContent += `; ${hidden} of its children not drawn`;
-        }
+      const hidden = layout.hidden ? layout.hidden.get(x) || 0 : 0;
+      if (hidden > 0) {
+        const more = element('text', { class: 'size hidden-count', x: RADIUS + 5, y: RADIUS + 2 }, g);
+        more.textContent = `+${hidden}`;
+        title.textContent += `; ${hidden} of its children not drawn`;
       }
     }
     return { world, links, nodes: groups, lines };

@@ -292,11 +292,16 @@
     // worker as for this one: {step, reports, operations}, the step shown
     // (k clamped to the session's), the reports at it of the strategy and
     // of sides (words), by word, and the operations of the steps listed.
-    view({ strategy, k, sides, operations }) {
+    // held: the step of the strategy whose arrays the asker holds
+    // (HeldForest's), or null; the strategy's report at that step or the
+    // next comes without its arrays, which the asker brings along itself.
+    // sidesWhole: whether the sides' reports bring theirs.
+    view({ strategy, k, sides, operations, held = null, sidesWhole = true }) {
       const step = Math.max(0, Math.min(this.session ? this.session.steps : 0, toInt(k)));
       const reports = {};
-      for (const word of [strategy, ...sides]) {
-        if (!(word in reports)) reports[word] = this.at(word, step);
+      reports[strategy] = this.at(strategy, step, held !== step && held !== step - 1);
+      for (const word of sides) {
+        if (!(word in reports)) reports[word] = this.at(word, step, sidesWhole);
       }
       const texts = {};
       for (const i of operations) texts[i] = this.operation(i);
@@ -311,17 +316,17 @@
 
     // The state of one strategy (its word) after its first k operations (a
     // k outside 0 to steps is the nearer of them): the step's report (walks,
-    // what changed, its words, the counters) with the parents and group
-    // sizes (0 for a node that is not a root) as Int32Arrays; {error} when
-    // memory ran out; null when no forest was built.
-    at(strategy, k) {
+    // what changed, its words, the counters) with, unless arrays is false,
+    // the parents and group sizes (0 for a node that is not a root) as
+    // Int32Arrays; {error} when memory ran out; null when no forest was built.
+    at(strategy, k, arrays = true) {
       const m = this.module;
       const chosen = this.strategies.find((s) => s.word === strategy);
       if (!chosen) {
         throw new Error(`no strategy '${strategy}'`);
       }
       const report = m.at(chosen.id, toInt(k));
-      if (report === null || report.error) {
+      if (report === null || report.error || !arrays) {
         return report;
       }
       report.parents = m.parents(chosen.id).slice();

@@ -1,6 +1,7 @@
 // Where the page draws each node: from a step's report (its parent array,
 // group sizes, lookups and changed links) to a position for every node it
-// draws. It touches no page, so that node's tests load the same file.
+// draws; and the arrays of the step shown, held from step to step
+// (HeldForest). It touches no page, so that node's tests load the same file.
 (function (global) {
   'use strict';
 
@@ -17,13 +18,15 @@
   const Y_UNIT = 64;
   const RADIUS = 14;
 
-  // Child lists of a parent array, as first[] and next[]: each node's
-  // children in the order they joined it, as the explorer's text tree lists
-  // them, where joined (joinOrder's) is given; else in node order.
+  // Child lists of a parent array, as first[] and next[], with each node's
+  // count[] of children: each node's children in the order they joined it,
+  // as the explorer's text tree lists them, where joined (joinOrder's) is
+  // given; else in node order.
   function childLists(parents, joined = null) {
     const n = parents.length;
     const first = new Int32Array(n).fill(-1);
     const next = new Int32Array(n).fill(-1);
+    const count = new Int32Array(n);
     // In node order, no list of the nodes is made: a forest of a million
     // nodes is laid out at every step.
     const nodes = joined ? Array.from({ length: n }, (_, x) => x).sort((a, b) => joined[a] - joined[b] || a - b) : null;
@@ -33,9 +36,41 @@
       if (p !== x) {
         next[x] = first[p];
         first[p] = x;
+        ++count[p];
       }
     }
-    return { first, next };
+    return { first, next, count };
+  }
+
+  // The children of a node, as an array, from lists of first[] and next[].
+  function childrenIn({ first, next }) {
+    return (x) => {
+      const kids = [];
+      for (let c = first[x]; c >= 0; c = next[c]) kids.push(c);
+      return kids;
+    };
+  }
+
+  // The nodes of include as trees among themselves, by their parents: the
+  // roots (a node whose parent is not included stands as one), and each
+  // node's included children in node order, or in joined's. Its cost is
+  // the nodes included, whatever the forest's size.
+  function treesAmong(parents, include, joined = null) {
+    const kids = new Map();
+    const roots = [];
+    const sorted = [...include].sort((a, b) => (joined ? joined[a] - joined[b] : 0) || a - b);
+    for (const x of sorted) {
+      const p = parents[x];
+      if (p === x || !include.has(p)) {
+        roots.push(x);
+      } else if (kids.has(p)) {
+        kids.get(p).push(x);
+      } else {
+        kids.set(p, [x]);
+      }
+    }
+    roots.sort((a, b) => a - b);
+    return { roots, children: (x) => kids.get(x) || [] };
   }
 
   // When each node joined its parent: its rank among the links that steps
@@ -90,14 +125,21 @@
 
   // Which nodes to draw: all of a small forest; else the trees the step
   // touched, whole when small, else their roots and the touched paths.
-  // {roots, include (null for all), lists, whole, note}.
+  // {roots, children (a node's drawn children, in order), whole, note,
+  // count (a node's children in the forest)}. A large forest's report may
+  // bring its child lists (lists: first[], next[] and count[], in any order,
+  // as HeldForest keeps them); the nodes drawn are then found in time
+  // proportional to the trees drawn, not to the forest.
   function chooseNodes(report, joined) {
     const parents = report.parents;
     const n = parents.length;
-    const lists = childLists(parents, joined);
     if (n <= DRAWN_WHOLE) {
-      return { roots: rootsOf(parents), include: null, lists, whole: true, note: '' };
+      const lists = childLists(parents, joined);
+      return { roots: rootsOf(parents), children: childrenIn(lists), whole: true, note: '',
+        count: (x) => lists.count[x] };
     }
+    const lists = report.lists || childLists(parents);
+    const all = childrenIn(lists);
     const names = touched(report);
     const roots = [...new Set([...names].map((x) => rootOf(parents, x)))].sort((a, b) => a - b);
     const include = new Set();
@@ -109,7 +151,7 @@
         while (stack.length > 0) {
           const x = stack.pop();
           include.add(x);
-          for (let c = lists.first[x]; c >= 0; c = lists.next[c]) stack.push(c);
+          stack.push(...all(x));
         }
       } else {
         include.add(root);
@@ -132,13 +174,13 @@
       : `drawn: the ${roots.length === 1 ? 'tree' : `${roots.length} trees`} this step touched, ` +
         `of ${groups} groups`;
     if (notes.length > 0) note += `; ${notes.join('; ')}`;
-    return { roots, include, lists, whole: false, note };
+    return { ...treesAmong(parents, include), whole: false, note, count: (x) => lists.count[x] };
   }
 
   // The drawn nodes of each tree, depth first from its root, at most budget
   // of them: {order, depth, cut}. Iterative, since a tree without linking by
   // size can be a chain as long as the forest.
-  function walkTree(root, lists, drawn, budget) {
+  function walkTree(root, children, budget) {
     const order = [];
     const depth = new Map([[root, 0]]);
     const stack = [root];
@@ -146,13 +188,10 @@
       if (order.length >= budget) return { order, depth, cut: true };
       const x = stack.pop();
       order.push(x);
-      const children = [];
-      for (let c = lists.first[x]; c >= 0; c = lists.next[c]) {
-        if (drawn(c)) children.push(c);
-      }
-      for (let i = children.length - 1; i >= 0; --i) {
-        depth.set(children[i], depth.get(x) + 1);
-        stack.push(children[i]);
+      const kids = children(x);
+      for (let i = kids.length - 1; i >= 0; --i) {
+        depth.set(kids[i], depth.get(x) + 1);
+        stack.push(kids[i]);
       }
     }
     return { order, depth, cut: false };
@@ -160,7 +199,7 @@
 
   // The columns of a tree's nodes: leaves side by side in depth-first order,
   // a parent midway between its first and last child.
-  function columns(order, depth, lists) {
+  function columns(order, depth, children) {
     const placed = new Set(order);
     const x = new Map();
     let leaves = 0;
@@ -168,10 +207,7 @@
     const kidsOf = new Map();
     for (const node of order) {
       height = Math.max(height, depth.get(node));
-      const kids = [];
-      for (let c = lists.first[node]; c >= 0; c = lists.next[c]) {
-        if (placed.has(c)) kids.push(c);
-      }
+      const kids = children(node).filter((c) => placed.has(c));
       kidsOf.set(node, kids);
       if (kids.length === 0) x.set(node, leaves++);
     }
@@ -186,9 +222,7 @@
 
   // Places every drawn node: each tree top-down, trees left to right in
   // rows. {positions (node to {x, y}), cut (the budget ran out), whole}.
-  function placeNodes(choice) {
-    const { roots, include, lists } = choice;
-    const drawn = (x) => include === null || include.has(x);
+  function placeNodes({ roots, children, whole }) {
     const trees = [];
     let budget = MOST_DRAWN;
     let cut = false;
@@ -197,11 +231,11 @@
         cut = true;
         break;
       }
-      const walked = walkTree(root, lists, drawn, budget);
+      const walked = walkTree(root, children, budget);
       budget -= walked.order.length;
       cut = cut || walked.cut;
       trees.push({ root, order: walked.order, depth: walked.depth,
-        ...columns(walked.order, walked.depth, lists) });
+        ...columns(walked.order, walked.depth, children) });
     }
     const positions = new Map();
     const total = trees.reduce((sum, t) => sum + t.width, 0);
@@ -224,7 +258,7 @@
       left += tree.width + 0.5;
       rowHeight = Math.max(rowHeight, tree.height);
     }
-    return { positions, cut, whole: choice.whole };
+    return { positions, cut, whole };
   }
 
   // What a cut drawing leaves out, in words: each walk longer than was drawn.
@@ -242,13 +276,19 @@
 
   // The layout of a step: which nodes are drawn and where, with the note
   // that says what is left out; joined orders each node's children.
-  // {positions, cut, whole, lists, note}.
+  // {positions, cut, whole, note, hidden (a drawn node's children not
+  // drawn, by node, where it has any)}.
   function layOut(report, joined = null) {
     const choice = chooseNodes(report, joined);
     const placed = placeNodes(choice);
     let note = choice.note;
     if (placed.cut) note += `${note ? '; ' : ''}${cutNote(report, placed.positions)}`;
-    return { ...placed, lists: choice.lists, note };
+    const hidden = new Map();
+    for (const x of placed.positions.keys()) {
+      const left = choice.count(x) - choice.children(x).filter((c) => placed.positions.has(c)).length;
+      if (left > 0) hidden.set(x, left);
+    }
+    return { ...placed, note, hidden };
   }
 
   // The same nodes as another parent array had them: how the nodes of a
@@ -256,28 +296,98 @@
   // animation moves only the nodes drawn. A node whose parent is not among
   // them stands as a root; joined orders each node's children.
   function layOutOn(parents, nodes, joined = null) {
-    const include = new Set(nodes);
-    const first = new Int32Array(parents.length).fill(-1);
-    const next = new Int32Array(parents.length).fill(-1);
-    const roots = [];
-    const sorted = [...include].sort((a, b) => (joined ? joined[a] - joined[b] : 0) || a - b);
-    for (let i = sorted.length - 1; i >= 0; --i) {
-      const x = sorted[i];
-      const p = parents[x];
-      if (p === x || !include.has(p)) {
-        roots.push(x);
-      } else {
-        next[x] = first[p];
-        first[p] = x;
-      }
-    }
-    roots.sort((a, b) => a - b);
-    return placeNodes({ roots, include, lists: { first, next }, whole: false });
+    return placeNodes({ ...treesAmong(parents, new Set(nodes), joined), whole: false });
   }
 
   // A whole forest laid out, as the side drawings show it.
   function layOutWhole(parents) {
-    return placeNodes({ roots: rootsOf(parents), include: null, lists: childLists(parents), whole: true });
+    return placeNodes({ roots: rootsOf(parents), children: childrenIn(childLists(parents)), whole: true });
+  }
+
+  // The arrays of the step a page shows, brought along from step to step:
+  // one strategy's parent array and group sizes at the step shown and at
+  // the step before it (an animation draws both), and the child lists of
+  // the step shown (first[], next[], prev[] and count[], in no order), so
+  // that a step forward costs what it changed, not the forest. A report
+  // that brings its arrays (the first, a jump, another strategy) starts it
+  // anew, at the cost of the forest; one of the step held or of the step
+  // after it may come without them (its question said what is held), and
+  // its changed links and link are applied here. Two arrays take turns:
+  // the one two steps behind is brought up to become the new step's.
+  class HeldForest {
+    constructor() {
+      this.now = null;     // {session, strategy, step, parents, sizes}
+      this.spare = null;   // {parents, sizes}, as of the reports in behind
+      this.behind = [];    // the reports that bring spare up to now
+      this.lists = null;
+    }
+
+    // The step held of a strategy of a session, or null.
+    held(session, strategy) {
+      const now = this.now;
+      return now && now.session === session && now.strategy === strategy ? now.step : null;
+    }
+
+    // The report (of session), its parents, sizes and lists filled in: its
+    // own arrays, held from here on, or the held ones brought along. An
+    // error is given back as it is.
+    take(session, report) {
+      if (report.error) return report;
+      const { strategy, step } = report;
+      const held = this.held(session, strategy);
+      if (report.parents) {
+        this.now = { session, strategy, step, parents: report.parents, sizes: report.sizes };
+        this.spare = { parents: report.parents.slice(), sizes: report.sizes.slice() };
+        this.behind = [];
+        this.lists = HeldForest.listsOf(report.parents);
+      } else if (held === step - 1) {
+        const spare = this.spare;
+        for (const r of [...this.behind, report]) HeldForest.apply(spare, r);
+        this.spare = { parents: this.now.parents, sizes: this.now.sizes };
+        this.behind = [report];
+        this.now = { session, strategy, step, parents: spare.parents, sizes: spare.sizes };
+        this.relink(report.changed);
+      } else if (held !== step) {
+        throw new Error(`step ${step} of ${strategy} came without its arrays, and step ${held} is held`);
+      }
+      return Object.assign(report, { parents: this.now.parents, sizes: this.now.sizes, lists: this.lists });
+    }
+
+    // A step's changed links and link applied to arrays of the step before.
+    static apply({ parents, sizes }, report) {
+      for (const [node, , to] of report.changed) parents[node] = to;
+      if (report.linked) {
+        sizes[report.linked.root] = report.linked.size;
+        sizes[report.linked.child] = 0;
+      }
+    }
+
+    static listsOf(parents) {
+      const { first, next, count } = childLists(parents);
+      const prev = new Int32Array(parents.length).fill(-1);
+      for (let x = 0; x < parents.length; ++x) {
+        if (next[x] >= 0) prev[next[x]] = x;
+      }
+      return { first, next, prev, count };
+    }
+
+    // Each changed node moved from its old parent's list to its new one's.
+    relink(changed) {
+      const { first, next, prev, count } = this.lists;
+      for (const [node, from, to] of changed) {
+        if (from !== node) {
+          if (prev[node] >= 0) next[prev[node]] = next[node];
+          else first[from] = next[node];
+          if (next[node] >= 0) prev[next[node]] = prev[node];
+          --count[from];
+        }
+        prev[node] = -1;
+        next[node] = first[to];
+        if (first[to] >= 0) prev[first[to]] = node;
+        first[to] = node;
+        ++count[to];
+      }
+    }
   }
 
   // The box around positions, a column's margin all round.
@@ -318,7 +428,8 @@
   }
 
   const api = { DRAWN_WHOLE, TREE_DRAWN_WHOLE, MOST_DRAWN, X_UNIT, Y_UNIT, RADIUS,
-    childLists, joinOrder, touched, walkedNodes, rootOf, layOut, layOutOn, layOutWhole, boundsOf, union, linkEnds };
+    childLists, joinOrder, touched, walkedNodes, rootOf, layOut, layOutOn, layOutWhole, boundsOf, union, linkEnds,
+    HeldForest };
   if (typeof module === 'object' && module.exports) {
     module.exports = api;
   } else {

@@ -56,7 +56,8 @@
     remote: null,       // the ExplorerInWorker that holds the session, or null: the page's own explorer does
     asking: null,       // the latest step asked of remote; an earlier one's answer is stale
     pending: null,      // an exploration in a worker not yet answered: {worker, before}
-    source: null,       // what the step shown was drawn from: the explorer, or remote's answer
+    source: null,       // what the step shown was drawn from: its answer
+    held: new Layout.HeldForest(),  // the arrays of the step shown and the one before
     script: '',
     scriptName: '',     // the file it came from, or ''
     strategy: null,     // the word of the strategy drawn
@@ -293,7 +294,7 @@
     setArmed, setQuestion, setTally,
   };
   Object.assign(page, Showing.jobs(page), Loading.jobs(page), Operations.jobs(page), Questions.jobs(page));
-  const { show, drawStep, drawSides, cancelAnimation, fit, zoom } = page;
+  const { show, drawStep, cancelAnimation, fit, zoom } = page;
   const { explore, cancelPending, later, pageNow, readFile, openFile, wireExamples } = page;
   const { wireOperations, forwardOne, wirePredict } = page;
 
@@ -350,9 +351,8 @@
       if (button) chooseStrategy(button.dataset.choose);
     });
     $('side-by-side').addEventListener('toggle', () => {
-      // A worker's answer holds the sides only if they were open when asked.
-      if (state.report && state.remote) show(state.step, false);
-      else if (state.report) drawSides(state.step);
+      // A step's answer holds the sides only if they were open when asked.
+      if (state.report) show(state.step, false);
     });
     $('ghosts').addEventListener('change', () => {
       if (state.report && !state.animation) drawStep();

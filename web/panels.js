@@ -72,7 +72,7 @@
 
   // The strategies side by side: reports[i] is that of the strategy whose
   // word is order[i]; chosen is the one drawn above.
-  function drawSides({ sides, bars, order, reports, names, chosen }) {
+  function drawSides({ sides, bars, order, reports, names, chosen, nodes }) {
     const most = Math.max(1, ...reports.map((r) => r.links || 0));
     const table = document.createElement('table');
     table.innerHTML = '<caption>Links followed so far, and the tallest trees, as compare gives them</caption>' +
@@ -81,7 +81,7 @@
       '<th scope="col">links per find</th><th scope="col">tallest now</th><th scope="col">tallest ever</th></tr>';
     reports.forEach((r, i) => table.append(sideRow(r, order[i], names[order[i]], most)));
     bars.replaceChildren(table);
-    const drawable = reports.map((r) => (!r.error && r.parents.length <= SIDE_DRAWN ? r : null));
+    const drawable = reports.map((r) => (!r.error && nodes <= SIDE_DRAWN ? r : null));
     const layouts = Drawing.sideLayouts(drawable);
     sides.replaceChildren();
     reports.forEach((r, i) => {
@@ -100,11 +100,11 @@
         svg.dataset.strategy = word;
         figure.append(svg);
       } else {
-        figure.append(cell('p', r.error || `${r.parents.length} nodes: drawn side by side only up to ${SIDE_DRAWN}`));
+        figure.append(cell('p', r.error || `${nodes} nodes: drawn side by side only up to ${SIDE_DRAWN}`));
       }
       sides.append(figure);
     });
   }
 
-  global.UnionFindPanels = { cell, around, drawCounters, drawOperations, drawSides };
+  global.UnionFindPanels = { SIDE_DRAWN, cell, around, drawCounters, drawOperations, drawSides };
 })(self);

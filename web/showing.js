@@ -27,36 +27,43 @@
     // ---- Showing a step ----
 
     // Shows the chosen strategy at step k; animate when it is the step after
-    // the one shown, and the speed and the reader allow it.
+    // the one shown, and the speed and the reader allow it. The step is
+    // asked as one question, of the page's explorer or of the worker that
+    // holds the session, and drawn from its answer: the chosen strategy's
+    // report, without its arrays where the page holds those of the step
+    // before (state.held), the sides' while their panel is open, and the
+    // operations listed around it.
     function show(k, animate) {
       if (!state.session || !state.session.forest) {
         return null;
       }
       k = Math.max(0, Math.min(state.session.steps, k));
       if (state.question) page.closeQuestion();
+      const question = { strategy: state.strategy, k,
+        sides: $('side-by-side').open ? state.strategies.map(({ word }) => word) : [],
+        operations: Panels.around(k, state.session.steps),
+        held: state.held.held(state.session, state.strategy),
+        sidesWhole: state.session.nodes <= Panels.SIDE_DRAWN };
       if (state.remote) {
-        return showFromWorker(k, animate);
+        return showFromWorker(question, animate);
       }
-      draw(k, animate, state.explorer);
+      drawView(state.explorer.view(question), animate);
       return null;
     }
 
     // A step of a session held in a worker: asked of it, and drawn from its
     // answer, unless a later step was asked meanwhile. The promise settles
     // once it is drawn or dropped.
-    function showFromWorker(k, animate) {
+    function showFromWorker(question, animate) {
       const asked = {};
       setAsking(asked);
       const remote = state.remote;
-      const sides = $('side-by-side').open ? state.strategies.map(({ word }) => word) : [];
-      return remote.view({ strategy: state.strategy, k, sides, operations: Panels.around(k, state.session.steps) }).then(
-        (view) => {
+      const k = question.k;
+      return remote.view(question).then(
+        (answer) => {
           if (state.asking !== asked) return;
           setAsking(null);
-          draw(view.step, animate, {
-            at: (word) => view.reports[word],
-            operation: (i) => view.operations[i] ?? '',
-          });
+          drawView(answer, animate);
         },
         (error) => {
           if (state.asking !== asked || remote !== state.remote) return;
@@ -65,12 +72,17 @@
         });
     }
 
-    // Draws step k of the chosen strategy from source, which answers at() and
-    // operation() for it: the page's explorer, or a worker's answer.
-    function draw(k, animate, source) {
+    // Draws the chosen strategy at the step of an answer (Explorer's view),
+    // from it: the report, the sides' and the operations around.
+    function drawView(answer, animate) {
+      const k = answer.step;
+      const source = {
+        at: (word) => answer.reports[word],
+        operation: (i) => answer.operations[i] ?? '',
+      };
       const before = state.report;
+      const report = state.held.take(state.session, answer.reports[state.strategy]);
       const joins = joinsUpTo(k);
-      const report = source.at(state.strategy, k);
       if (report.error) {
         say(report.error, 'error');
         return;
@@ -227,7 +239,8 @@
       }
       const order = [...state.strategies].sort((a, b) => a.id - b.id).map(({ word }) => word);
       const reports = order.map((s) => (s === state.strategy ? state.report : state.source.at(s, k)));
-      Panels.drawSides({ sides: $('sides'), bars: $('bars'), order, reports, names: state.names, chosen: state.strategy });
+      Panels.drawSides({ sides: $('sides'), bars: $('bars'), order, reports, names: state.names, chosen: state.strategy,
+        nodes: state.session.nodes });
     }
 
     // ---- The link ----
@@ -296,7 +309,7 @@
       writeAddress(query);
     }
 
-    return { show, drawStep, drawSides, cancelAnimation, clearDrawing, unlink, fit, zoom };
+    return { show, drawStep, cancelAnimation, clearDrawing, unlink, fit, zoom };
   }
 
   window.UnionFindShowing = { jobs };

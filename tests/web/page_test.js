@@ -600,6 +600,65 @@ async function main() {
     }
     check('625 nodes and 900 random pairs: under every strategy a step that walked links is drawn, ' +
       'every walked node marked, each parent the model\'s', problems);
+
+    // Stepped forward one at a time, the page brings its arrays along from
+    // each step's changes: what it draws must still be the model's forest,
+    // each root's size and each node's count of children left undrawn
+    // included, and the step before it (an animation's start) the model's.
+    const stepped = [];
+    for (const strategy of [STRATEGIES[0], 'naive', 'rank']) {
+      await chooseStrategy(page, strategy);
+      const model = modelSteps(n, operations, strategy);
+      await jump(page, 400);
+      for (let k = 401; k <= 440; ++k) {
+        const animated = k % 10 === 0;
+        if (animated || k % 10 === 1) await setSpeed(page, animated ? 150 : 0);
+        await page.click('#forward');
+        if (animated) {
+          // The animation's first frame: the drawn nodes as they stood before.
+          const start = await page.$$eval('#forest [data-node]', (nodes) =>
+            nodes.map((g) => [Number(g.dataset.node), Number(g.dataset.parent)]));
+          const wrong = start.find(([node, parent]) => model[k - 1].parents[node] !== parent);
+          if (wrong) stepped.push(`${strategy} step ${k}, its start: node ${wrong[0]} under ${wrong[1]}`);
+          if (start.length === 0) stepped.push(`${strategy} step ${k}: its start draws nothing`);
+          await page.waitForFunction(() => document.getElementById('forest').dataset.animating === 'false',
+            { timeout: 20000 });
+        }
+        const parents = model[k].parents;
+        const size = new Array(n).fill(0);
+        const children = new Array(n).fill(0);
+        parents.forEach((p, x) => {
+          let r = x;
+          while (parents[r] !== r) r = parents[r];
+          ++size[r];
+          if (p !== x) ++children[p];
+        });
+        const state = await page.$$eval('#forest [data-node]', (nodes) => nodes.map((g) => ({
+          node: Number(g.dataset.node), parent: Number(g.dataset.parent),
+          size: g.querySelector('.size:not(.hidden-count)')?.textContent ?? null,
+          hidden: g.querySelector('.hidden-count')?.textContent ?? null,
+        })));
+        const drawnHere = new Set(state.map(({ node }) => node));
+        for (const { node, parent, size: sizeText, hidden } of state) {
+          const undrawn = children[node] - state.filter((c) => c.parent === node && c.node !== node).length;
+          const expected = {
+            parent: parents[node],
+            size: parents[node] === node ? `size ${size[node]}` : null,
+            hidden: undrawn > 0 ? `+${undrawn}` : null,
+          };
+          const got = { parent, size: sizeText, hidden };
+          if (JSON.stringify(got) !== JSON.stringify(expected)) {
+            stepped.push(`${strategy} step ${k}: node ${node} drawn as ${JSON.stringify(got)}, ` +
+              `the model's ${JSON.stringify(expected)}`);
+            break;
+          }
+        }
+        if (drawnHere.size === 0) stepped.push(`${strategy} step ${k}: nothing drawn`);
+      }
+    }
+    await setSpeed(page, 0);
+    check('625 nodes, stepped forward 40 times under the class, naive and rank: each step drawn as the model\'s ' +
+      'forest (parents, root sizes, children not drawn), and each animation starting from the step before', stepped);
   }
 
   // A data set opened as a file: mediumUF's 625 nodes, drawn in part.

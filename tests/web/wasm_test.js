@@ -252,6 +252,53 @@ function walkAgainstFresh(walker, fresh, name, script, seed) {
   return problems;
 }
 
+// The arrays a page holds (layout.js's HeldForest), brought along from the
+// reports of view() told what is held, along a walk of steps (forward one
+// at a time mostly, some jumps, some the same step again): at every stop
+// the parents and sizes must be those a report with its arrays whole
+// gives, the child lists and counts those of the parents, and after a step
+// forward the arrays of the step before (an animation's start), which its
+// report still holds, those of that step. The problems found, the first
+// only.
+function heldProblems(explorer, name, script, strategy, walk) {
+  const { HeldForest, childLists } = require(path.resolve(pageDir, 'layout.js'));
+  const session = explorer.load(script);
+  const held = new HeldForest();
+  const same = (a, b) => a.length === b.length && a.every((v, i) => v === b[i]);
+  let before = null;
+  let wholes = 0;
+  for (const k of walk) {
+    const question = { strategy, k, sides: [], operations: [], held: held.held(session, strategy) };
+    const answer = explorer.view(question).reports[strategy];
+    if (answer.parents) ++wholes;
+    const report = held.take(session, answer);
+    const whole = explorer.at(strategy, k);
+    const lists = childLists(whole.parents);
+    const children = (l, x) => {
+      const kids = [];
+      for (let c = l.first[x]; c >= 0; c = l.next[c]) kids.push(c);
+      return kids.sort((a, b) => a - b).join(' ');
+    };
+    const wrong = [];
+    if (!same(report.parents, whole.parents)) wrong.push('parents');
+    if (!same(report.sizes, whole.sizes)) wrong.push('sizes');
+    if (!same(report.lists.count, lists.count)) wrong.push('child counts');
+    for (let x = 0; x < whole.parents.length && wrong.length === 0; ++x) {
+      if (children(report.lists, x) !== children(lists, x)) wrong.push(`the children of ${x}`);
+    }
+    if (before && before.step === k - 1) {
+      if (!same(before.report.parents, before.parents) || !same(before.report.sizes, before.sizes)) {
+        wrong.push('the step before\'s arrays');
+      }
+    }
+    if (wrong.length > 0) return [`${name}: ${strategy} at step ${k}: ${wrong.join(', ')} not those of its whole report`];
+    before = { step: k, report, parents: whole.parents, sizes: whole.sizes };
+  }
+  // Only the first stop and the jumps bring their arrays.
+  const jumps = walk.filter((k, i) => i === 0 || (k !== walk[i - 1] && k !== walk[i - 1] + 1)).length;
+  return wholes === jumps ? [] : [`${name}: ${strategy}: ${wholes} reports brought their arrays, for ${jumps} jumps`];
+}
+
 async function main() {
   const factory = require(path.resolve(engine));
   const aborts = [];
@@ -329,6 +376,34 @@ async function main() {
       }
     }
     check('625 nodes, 900 pairs: under every strategy each step\'s lookups walk the links it followed', problems);
+  }
+
+  // The page's held arrays, brought along from each step's changes, under
+  // every strategy: on 625 nodes and 900 pairs walked forward with jumps,
+  // on random scripts of finds and connecteds too, and on a naive replay
+  // walked on past its budget's stop, where nothing changes.
+  {
+    const problems = [];
+    const next = random(6251);
+    const pairs = Array.from({ length: 900 }, () => `${Math.floor(next() * 625)} ${Math.floor(next() * 625)}`);
+    const walk = [0, ...Array.from({ length: 120 }, (_, i) => i + 1), 120, 500, ...Array.from({ length: 60 }, (_, i) => 501 + i),
+      300, 301, 302, 900];
+    for (const strategy of STRATEGIES) {
+      problems.push(...heldProblems(fresh, '625 nodes', `625\n${pairs.join('\n')}\n`, strategy, walk));
+      for (const seed of [3, 7]) {
+        const { text, operations } = randomScript(seed, 30, 60);
+        const steps = Array.from({ length: operations.length + 1 }, (_, k) => k);
+        problems.push(...heldProblems(fresh, `random script ${seed}`, text, strategy, [...steps, 5, 6, 6, 7]));
+      }
+    }
+    const chain = [String(20000)];
+    for (let i = 0; i + 1 < 20000; ++i) chain.push(`${i + 1} ${i}`);
+    for (let i = 0; i < 5010; ++i) chain.push('find 0');
+    const last = 19999 + 5010;
+    problems.push(...heldProblems(fresh, 'a chain of 20000', `${chain.join('\n')}\n`, 'naive',
+      Array.from({ length: 12 }, (_, i) => last - 11 + i)));
+    check('the page\'s held arrays, brought along from each step\'s changes, are every strategy\'s whole ones, ' +
+      'and the step before\'s too', problems);
   }
 
   // Past 64 KiB the session runs quiet; the steps are still the native ones.
