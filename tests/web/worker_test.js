@@ -95,8 +95,9 @@ async function main() {
   }
 
   // A script past the page's thread, explored in a worker: its steps drawn
-  // from the worker's answers are those the page's thread would draw; of
-  // two steps asked at once, the later is shown.
+  // from the worker's answers, stepped forward and jumped, are those the
+  // page's thread would draw; of two steps asked at once, the later is
+  // shown.
   {
     const problems = [];
     const script = pairs(32, 5000, 40000);
@@ -107,7 +108,9 @@ async function main() {
       problems.push(`the messages say ${JSON.stringify(state.messages)}`);
     }
     const drawnAt = [];
-    for (const k of [12345, 12346, 100, 40000, 0]) {
+    // Steps forward one at a time come without their arrays, which the page
+    // brings along; a jump brings them whole.
+    for (const k of [12345, 12346, 12347, 12348, 12349, 100, 101, 40000, 0, 1, 2]) {
       await page.evaluate((to) => window.unionFindPage.show(to), k);
       drawnAt.push([k, await shown(page)]);
     }
