@@ -57,7 +57,8 @@
     asking: null,       // the latest step asked of remote; an earlier one's answer is stale
     pending: null,      // an exploration in a worker not yet answered: {worker, before}
     source: null,       // what the step shown was drawn from: its answer
-    held: new Layout.HeldForest(),  // the arrays of the step shown and the one before
+    held: new Layout.HeldForest(),  // the arrays of the step shown and the one before, which
+                                    // its take() brings along as each step is drawn
     script: '',
     scriptName: '',     // the file it came from, or ''
     strategy: null,     // the word of the strategy drawn
