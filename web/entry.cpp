@@ -520,10 +520,16 @@ class Session {
     track.tallest.start(n_);
   }
 
-  // Brings a track's sizes and tallest tree along one step, in the time
-  // the step's lookups and link took.
-  static void follow(Track& track, const Took& took) {
+  // Brings a track's sizes along one step, and its tallest tree where it is
+  // measured at that step, in the time the step's lookups and link took;
+  // else the tallest tree is measured anew when next asked. (Without the
+  // size or rank rule a tree can be tall, and the check of a compression
+  // walks it: a replay that measures only its last step does not pay that.)
+  static void follow(Track& track, const Took& took, bool measured) {
     const int* const parent = track.forest->parents();
+    if (!measured) {
+      track.tallest.forget();
+    }
     for (const Lookup* lookup : {took.first, took.second}) {
       if (lookup != nullptr) {
         track.tallest.lookedUp(parent, *lookup);
@@ -560,7 +566,7 @@ class Session {
       const Operation op = operations_[static_cast<std::size_t>(track.step)];
       ++track.step;
       const bool last = track.step == k;
-      follow(track, last ? tellStep(forest, op, report) : carryOut(forest, op));
+      follow(track, last ? tellStep(forest, op, report) : carryOut(forest, op), every || last);
       if (every || last) {
         note(track);
       }
