@@ -8,13 +8,14 @@
 
   // page is what page.js gives each of its parts (see page.js).
   function jobs(page) {
-    const { state, $, player, setQuestion, setTally, ON_PAGE_ONLY } = page;
+    const { state, $, say, player, setQuestion, setTally, setAsking } = page;
 
-    // The question that step k's report answers and the picture of step k-1
-    // lets a reader work out: {text, answer, words}. Only the report (the
-    // engine's, for the strategy drawn) says what the answer is.
-    function questionOf(report, k) {
-      const operation = state.explorer.operation(k);
+    // The question that a step's report answers and the picture of the step
+    // before (state.report, shown) lets a reader work out: {text, answer,
+    // words}. Only the report (the engine's, for the strategy drawn) says
+    // what the answer is: a node's parent after the step is the last of its
+    // changed links, or else the one it has now.
+    function questionOf(report, k, operation) {
       const links = report.lookups.reduce((n, { path }) => n + path.length - 1, 0);
       const roots = report.lookups.map(({ path }) => path[path.length - 1]);
       if (report.kind === 'union' && report.linked) {
@@ -24,8 +25,10 @@
       }
       if (report.kind === 'find' && k % 2 === 0) {
         const a = report.a;
+        const parent = report.changed.filter(([node]) => node === a).map(([, , to]) => to).pop() ??
+          state.report.parents[a];
         return { text: `${operation}: what will parent[${a}] be after it? Click the node, or type its number.`,
-          answer: String(report.parents[a]), words: `parent[${a}] will be ${report.parents[a]}` };
+          answer: String(parent), words: `parent[${a}] will be ${parent}` };
       }
       if (report.kind === 'connected') {
         const yes = roots[0] === roots[1];
@@ -36,27 +39,46 @@
         'follow? Type the number.', answer: String(links), words: `${links} link${links === 1 ? '' : 's'} followed` };
     }
 
-    // The next step, or, in predict mode, first its question. The report is
-    // kept in this closure alone: nothing of it reaches the page before the
-    // reader answers.
+    // The next step, or, in predict mode, first its question. Its report is
+    // asked as the step itself is (of the page's explorer, or of the worker
+    // that holds the session, whose answer is dropped if another step was
+    // asked meanwhile), and kept in this closure alone: nothing of it
+    // reaches the page before the reader answers.
     function forwardOne() {
       const k = state.step + 1;
       if (!$('predict-on').checked || !state.session || !state.session.forest || k > state.session.steps) {
         page.show(k, true);
         return;
       }
-      if (state.remote) {
-        $('predict-said').textContent = `${ON_PAGE_ONLY} questions.`;
-        page.show(k, true);
-        return;
-      }
       player.stop();
-      const report = state.explorer.at(state.strategy, k);
-      if (!report || report.error) {
+      const question = { strategy: state.strategy, k, sides: [], operations: [k],
+        held: state.held.held(state.session, state.strategy) };
+      if (!state.remote) {
+        ask(state.explorer.view(question), k);
+        return;
+      }
+      const asked = {};
+      setAsking(asked);
+      const remote = state.remote;
+      remote.view(question).then((answer) => {
+        if (state.asking !== asked) return;
+        setAsking(null);
+        ask(answer, k);
+      }, (error) => {
+        if (state.asking !== asked || remote !== state.remote) return;
+        setAsking(null);
+        say(`union-find-explore: step ${k} could not be had: ${error.message}`, 'error');
+      });
+    }
+
+    // Asks the question of step k from an answer to it (Explorer's view).
+    function ask(view, k) {
+      const report = view.reports[state.strategy];
+      if (!report || report.error || view.step !== k) {
         page.show(k, true);
         return;
       }
-      const { text, answer, words } = questionOf(report, k);
+      const { text, answer, words } = questionOf(report, k, view.operations[k] ?? '');
       setQuestion({ step: k, check: (given) => given.trim().toLowerCase() === answer, words: () => words });
       $('question-text').textContent = text;
       $('predict-answer').value = '';

@@ -340,6 +340,25 @@ async function main() {
       `${model[2].linked.root}.` && second.step === '2' ? [] : [JSON.stringify(second)]),
   ]);
 
+  // A find's question: the parent a compression gives, not the one before.
+  {
+    const operations = [['union', 0, 1], ['union', 2, 3], ['union', 0, 2], ['find', 3]];
+    const findModel = modelSteps(4, operations, 'both');
+    await open(page, pageDir, { input: '4\n0 1\n2 3\n0 2\nfind 3\n', step: 3 });
+    await page.select('#speed', '0');
+    await page.click('#predict-on');
+    await page.click('#forward');
+    const text = await page.$eval('#question-text', (e) => e.textContent);
+    await page.type('#predict-answer', String(findModel[4].parents[3]));
+    await page.keyboard.press('Enter');
+    const said = await page.$eval('#predict-said', (e) => e.textContent);
+    check('a find\'s question is answered by the parent its compression gives', [
+      ...(text === 'find 3: what will parent[3] be after it? Click the node, or type its number.' ? [] : [text]),
+      ...(findModel[3].parents[3] !== findModel[4].parents[3] && said === `Right: parent[3] will be ${findModel[4].parents[3]}.`
+        ? [] : [said]),
+    ]);
+  }
+
   check('no page errors', errors);
   await browser.close();
   finish();

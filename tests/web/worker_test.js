@@ -155,8 +155,10 @@ async function main() {
       'draws it; a stale answer is dropped', problems);
   }
 
-  // Operations by a click and questions read the engine step after step:
-  // on a script in a worker they say so, and change nothing.
+  // Operations by a click read the engine step after step: on a script in
+  // a worker they say so, and change nothing. Questions are asked of the
+  // worker: the one before the next step is answered by the engine's
+  // report, and the step then plays.
   {
     const problems = [];
     const before = await shown(page);
@@ -168,16 +170,30 @@ async function main() {
       problems.push(`the form says '${said}'`);
     }
     if (after.count !== before.count || after.step !== before.step) problems.push(`step ${after.step} of ${after.count} after`);
+    const k = Number(before.step) + 1;
+    const script = pairs(32, 5000, 40000);
+    const expected = await page.evaluate(async (s, step) => {
+      const { Explorer } = window.UnionFindExplorer;
+      const here = await Explorer.start(window.createExplorerEngine);
+      here.load(s, false);
+      return { operation: here.operation(step), child: here.at('both', step).linked?.child };
+    }, script, k);
     await page.$eval('#predict-on', (box) => { box.checked = true; });
     await page.evaluate(() => document.getElementById('forward').click());
-    await page.waitForFunction((k) => document.getElementById('main-view').dataset.step === k, {}, String(Number(before.step) + 1));
-    const question = await page.$eval('#question', (q) => q.hidden);
-    const predicted = await page.$eval('#predict-said', (e) => e.textContent);
-    if (!question || predicted !== 'A script of more than 256 KiB is explored in a worker, step by step: it has no questions.') {
-      problems.push(`forward in predict mode: question ${question ? 'hidden' : 'shown'}, '${predicted}'`);
+    await page.waitForFunction(() => !document.getElementById('question').hidden);
+    const text = await page.$eval('#question-text', (e) => e.textContent);
+    const stillAt = (await shown(page)).step;
+    if (text !== `${expected.operation}: which root goes under the other? Click it, or type its number.` ||
+      stillAt !== before.step) {
+      problems.push(`forward in predict mode at step ${stillAt}: asked '${text}'`);
     }
+    await page.type('#predict-answer', String(expected.child));
+    await page.keyboard.press('Enter');
+    await page.waitForFunction((to) => document.getElementById('main-view').dataset.step === to, {}, String(k));
+    const predicted = await page.$eval('#predict-said', (e) => e.textContent);
+    if (!predicted.startsWith(`Right: root ${expected.child} goes under root `)) problems.push(`then said '${predicted}'`);
     await page.$eval('#predict-on', (box) => { box.checked = false; });
-    check('a script in a worker offers no operations by a click and no questions, and says so', problems);
+    check('a script in a worker offers no operations by a click, and says so; its questions are the engine\'s', problems);
   }
 
   // Cancel, pressed while a large script is explored: the page as it was
