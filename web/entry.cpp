@@ -291,19 +291,21 @@ struct Took {
   int root = -1;
 };
 
+Took tookBy(const UnionReport& report) {
+  return {&report.lookupA, &report.lookupB, report.merged ? report.under : -1, report.root};
+}
+Took tookBy(const FindReport& report) { return {&report.lookup}; }
+Took tookBy(const ConnectedReport& report) { return {&report.lookupA, &report.lookupB}; }
+
 // Carries out an operation on a forest, its words untold.
 Took carryOut(ObservedForest& forest, const Operation& op) {
   switch (op.kind) {
-    case Kind::unite: {
-      const UnionReport& report = forest.unite(op.a, op.b);
-      return {&report.lookupA, &report.lookupB, report.merged ? report.under : -1, report.root};
-    }
+    case Kind::unite:
+      return tookBy(forest.unite(op.a, op.b));
     case Kind::find:
-      return {&forest.find(op.a).lookup};
-    case Kind::connected: {
-      const ConnectedReport& report = forest.connected(op.a, op.b);
-      return {&report.lookupA, &report.lookupB};
-    }
+      return tookBy(forest.find(op.a));
+    case Kind::connected:
+      return tookBy(forest.connected(op.a, op.b));
   }
   return {};
 }
@@ -329,21 +331,21 @@ Took tellStep(ObservedForest& forest, const Operation& op, StepReport& told) {
         }
       }
       told.changed = report.relinks;
-      return {&report.lookupA, &report.lookupB, report.merged ? report.under : -1, report.root};
+      return tookBy(report);
     }
     case Kind::find: {
       const FindReport& report = forest.find(op.a);
       drawFind(told.text, forest, report, false);
       told.lookups = {report.lookup};
       told.changed = report.relinks;
-      return {&report.lookup};
+      return tookBy(report);
     }
     case Kind::connected: {
       const ConnectedReport& report = forest.connected(op.a, op.b);
       drawConnected(told.text, forest, report, false);
       told.lookups = {report.lookupA, report.lookupB};
       told.changed = report.relinks;
-      return {&report.lookupA, &report.lookupB};
+      return tookBy(report);
     }
   }
   return {};
