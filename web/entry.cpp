@@ -370,11 +370,12 @@ class Session {
       args.push_back("--quiet");
     }
     // The steps are the operations the session carried out, as its log
-    // kept them: the page reads nothing of the script itself.
+    // kept them: the page reads nothing of the script itself. A quiet
+    // session has no steps, and takes none.
     Explored explored;
     Surroundings surroundings;
     surroundings.memory = &kHeap;
-    told_.status = runExplorer(args, in, out, err, surroundings, &explored);
+    told_.status = runExplorer(args, in, out, err, surroundings, quiet ? nullptr : &explored);
     keepOutput(out.str(), messages);
     if (told_.transcriptBytes == 0) {
       return -1;  // no count, or the count refused: no forest

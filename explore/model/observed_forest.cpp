@@ -22,6 +22,12 @@
 namespace union_find_explore {
 namespace {
 
+#if defined(__wasm__)
+// Where the quiet merges' reads ahead go (see uniteQuietly): written, so
+// that the reads are made, and never read.
+volatile unsigned linksAhead = 0;
+#endif
+
 // The links two lookups followed, added in the counters' width: each is an
 // int, and their sum need not be one.
 std::uint64_t linksOf(const Lookup& first, const Lookup& second) {
@@ -323,6 +329,22 @@ void ObservedForest::uniteQuietly(const int* pairs, std::size_t count) {
       baseline_->unite(pairs[2 * i], pairs[2 * i + 1]);
     }
   } else {
+#if defined(__wasm__)
+    // WebAssembly has no prefetch (the builtin compiles to nothing): the
+    // links ahead are read instead, into a sum kept only so that the reads
+    // are made. Nothing waits for them, and their misses overlap all the
+    // same: the web page's quiet run took 2-4% less in node, more on a
+    // busy machine.
+    unsigned ahead = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+      if (i + kAhead < count) {
+        ahead += static_cast<unsigned>(parents_[pairs[2 * (i + kAhead)]]) +
+                 static_cast<unsigned>(parents_[pairs[2 * (i + kAhead) + 1]]);
+      }
+      uf_->unify(pairs[2 * i], pairs[2 * i + 1]);
+    }
+    linksAhead = ahead;
+#else
     for (std::size_t i = 0; i < count; ++i) {
       if (i + kAhead < count) {
         __builtin_prefetch(&parents_[pairs[2 * (i + kAhead)]]);
@@ -330,6 +352,7 @@ void ObservedForest::uniteQuietly(const int* pairs, std::size_t count) {
       }
       uf_->unify(pairs[2 * i], pairs[2 * i + 1]);
     }
+#endif
   }
   counters_.finds += 2 * count;
   countQuietly(linksBefore, groupsBefore, count);

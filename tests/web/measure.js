@@ -8,9 +8,10 @@
 // in turn), once the two summaries are seen to be the same, with the
 // native side's CPU time beside its wall-clock time. The page's file is
 // made in the page from the same text, as the file box would give it. It prints the figures; it is
-// not a test, and asserts no time.
+// not a test, and asserts no time. With --quiet-only it runs the quiet run
+// alone, nine times in turn instead of five.
 //
-//   node measure.js PAGE_DIR EXPLORER CHROMIUM [mediumUF.txt]
+//   node measure.js [--quiet-only] PAGE_DIR EXPLORER CHROMIUM [mediumUF.txt]
 'use strict';
 
 const fs = require('fs');
@@ -20,7 +21,8 @@ const { spawnSync } = require('child_process');
 const { random } = require('./scripts.js');
 const { launch, open } = require('./browser.js');
 
-const [pageDir, explorer, chromium, medium] = process.argv.slice(2);
+const quietOnly = process.argv.includes('--quiet-only');
+const [pageDir, explorer, chromium, medium] = process.argv.slice(2).filter((a) => a !== '--quiet-only');
 
 function pairs(seed, n, count) {
   const next = random(seed);
@@ -74,6 +76,16 @@ async function main() {
   const page = await browser.newPage();
   await page.setViewport({ width: 1200, height: 1400 });
   await open(page, pageDir, {});
+  if (!quietOnly) await stepsAndLoads(page);
+  await quietRun(page, quietOnly ? 9 : 5);
+  const size = fs.readdirSync(pageDir).filter((f) => /\.(html|css|js)$/.test(f))
+    .reduce((sum, f) => sum + fs.statSync(`${pageDir}/${f}`).size, 0);
+  console.log(`the page: ${size} bytes in index.html, page.css, engine.js and the page's scripts`);
+  await browser.close();
+}
+
+// The load and step times, on the page's thread and in a worker.
+async function stepsAndLoads(page) {
   const sets = [];
   if (medium && fs.existsSync(medium)) sets.push(['mediumUF (625 nodes, 900 pairs)', fs.readFileSync(medium, 'utf8')]);
   sets.push(['10^5 nodes, 10^5 pairs', pairs(5, 100000, 100000)]);
@@ -141,7 +153,10 @@ async function main() {
       `(longest task ${cancelTask.toFixed(0)} ms; 0 is none of 50 ms or more)`);
     await page.evaluate(() => { delete window.measureScript; });
   }
+}
 
+// The quiet run, the page against the native explorer, runs times each.
+async function quietRun(page, runs) {
   const million = pairs(6, 1000000, 2000000);
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'union-find-measure-'));
   const file = path.join(dir, 'pairs.txt');
@@ -159,23 +174,21 @@ async function main() {
     const nativeTimes = [];
     const nativeCpu = [];
     const pageTimes = [];
-    for (let i = 0; i < 5; ++i) {
+    for (let i = 0; i < runs; ++i) {
       const run = nativeQuiet(file, path.join(dir, 'summary.txt'));
       nativeTimes.push(run.wall);
       nativeCpu.push(run.cpu);
       pageTimes.push(await page.evaluate(() => window.unionFindPage.exploreFile(window.measureFile, true)));
     }
-    console.log(`10^6 nodes, 2*10^6 pairs, quiet, the same summary: the page ${median(pageTimes).toFixed(0)} ms, ` +
-      `the native explorer ${median(nativeTimes).toFixed(0)} ms (CPU ${median(nativeCpu).toFixed(0)} ms), ` +
+    const range = (values) => `${Math.min(...values).toFixed(0)}-${Math.max(...values).toFixed(0)}`;
+    console.log(`10^6 nodes, 2*10^6 pairs, quiet, the same summary: the page ${median(pageTimes).toFixed(0)} ms ` +
+      `(${range(pageTimes)}), the native explorer ${median(nativeTimes).toFixed(0)} ms (${range(nativeTimes)}; ` +
+      `CPU ${median(nativeCpu).toFixed(0)} ms), ` +
       `ratio ${(median(pageTimes) / median(nativeTimes)).toFixed(2)} (page / native), ` +
       `${(median(pageTimes) / median(nativeCpu)).toFixed(2)} (page / native CPU); ${summary.split('\n')[0]}`);
   } finally {
     fs.rmSync(dir, { recursive: true, force: true });
   }
-  const size = fs.readdirSync(pageDir).filter((f) => /\.(html|css|js)$/.test(f))
-    .reduce((sum, f) => sum + fs.statSync(`${pageDir}/${f}`).size, 0);
-  console.log(`the page: ${size} bytes in index.html, page.css, engine.js and the page's scripts`);
-  await browser.close();
 }
 
 main().catch((error) => {
