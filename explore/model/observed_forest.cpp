@@ -22,10 +22,19 @@
 namespace union_find_explore {
 namespace {
 
+// Asks for a link the quiet merges will soon read, so that its miss
+// overlaps the lookups before it. WebAssembly has no prefetch (the builtin
+// compiles to nothing there): the link is read instead, into a sum that
+// nothing waits for, kept once the merges are done only so that the reads
+// are made (the web page's quiet run took 2-4% less in node, more on a
+// busy machine).
 #if defined(__wasm__)
-// Where the quiet merges' reads ahead go (see uniteQuietly): written, so
-// that the reads are made, and never read.
 volatile unsigned linksAhead = 0;
+inline void readAhead(const int* link, unsigned& sum) { sum += static_cast<unsigned>(*link); }
+inline void keepReadsAhead(unsigned sum) { linksAhead = sum; }
+#else
+inline void readAhead(const int* link, unsigned& /*sum*/) { __builtin_prefetch(link); }
+inline void keepReadsAhead(unsigned /*sum*/) {}
 #endif
 
 // The links two lookups followed, added in the counters' width: each is an
@@ -329,30 +338,15 @@ void ObservedForest::uniteQuietly(const int* pairs, std::size_t count) {
       baseline_->unite(pairs[2 * i], pairs[2 * i + 1]);
     }
   } else {
-#if defined(__wasm__)
-    // WebAssembly has no prefetch (the builtin compiles to nothing): the
-    // links ahead are read instead, into a sum kept only so that the reads
-    // are made. Nothing waits for them, and their misses overlap all the
-    // same: the web page's quiet run took 2-4% less in node, more on a
-    // busy machine.
     unsigned ahead = 0;
     for (std::size_t i = 0; i < count; ++i) {
       if (i + kAhead < count) {
-        ahead += static_cast<unsigned>(parents_[pairs[2 * (i + kAhead)]]) +
-                 static_cast<unsigned>(parents_[pairs[2 * (i + kAhead) + 1]]);
+        readAhead(&parents_[pairs[2 * (i + kAhead)]], ahead);
+        readAhead(&parents_[pairs[2 * (i + kAhead) + 1]], ahead);
       }
       uf_->unify(pairs[2 * i], pairs[2 * i + 1]);
     }
-    linksAhead = ahead;
-#else
-    for (std::size_t i = 0; i < count; ++i) {
-      if (i + kAhead < count) {
-        __builtin_prefetch(&parents_[pairs[2 * (i + kAhead)]]);
-        __builtin_prefetch(&parents_[pairs[2 * (i + kAhead) + 1]]);
-      }
-      uf_->unify(pairs[2 * i], pairs[2 * i + 1]);
-    }
-#endif
+    keepReadsAhead(ahead);
   }
   counters_.finds += 2 * count;
   countQuietly(linksBefore, groupsBefore, count);
