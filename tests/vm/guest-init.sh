@@ -332,7 +332,7 @@ memory_report() {
 # before it grows: it stops, and the run goes on to its summary with status
 # 0 and nothing on standard error, compare saying how much it replays. Never
 # a kill; under memory.high never a crawl (the run is stopped after 60
-# seconds, where it takes a few).
+# seconds, where it takes a few), nor a charge above it (memory.peak).
 long_stream() {
   local layout=$1 limit=$(($2 * mib)) kind=$3 name="union-find-explore, $3 beyond the log, $1 $2 MiB"
   local kills out=/tmp/out total=4000000 lines=4000000 argument=--quiet report
@@ -361,6 +361,8 @@ long_stream() {
   elif [ $out = /tmp/out ] &&
     ! grep -q "^compare: the log holds only the first [0-9]* of $total operations" /tmp/out; then
     outcome="compare did not say the log stopped: $(grep '^compare' /tmp/out | head -n 2 | tr '\n' ' ')"
+  elif [ $layout = high ] && [ "$(cat $leaf/memory.peak)" -gt $limit ]; then
+    outcome="charged above memory.high: a peak of $(cat $leaf/memory.peak) bytes"
   else
     outcome=runs
   fi
