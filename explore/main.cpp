@@ -6,6 +6,9 @@
 
 #include <sys/stat.h>
 #include <unistd.h>
+#ifdef __linux__
+#include <sys/prctl.h>
+#endif
 
 #include <charconv>
 #include <cstdlib>
@@ -73,10 +76,25 @@ void endWhenMemoryRunsOut() {
   });
 }
 
+// No transparent huge pages for this process. Where the system makes them
+// for every mapping, khugepaged merges a process's small pages into huge
+// ones, and charges the huge page to the memory cgroup before it frees the
+// small pages it replaces: for a while the cgroup holds 2 MiB more than the
+// process touched, which the memory check cannot foresee, and the log of
+// operations, growing meanwhile into the room the check granted it, is
+// killed. Without them the cgroup is charged for the pages the process
+// touches, and no more.
+void chargeOnlyTouchedPages() {
+#ifdef PR_SET_THP_DISABLE
+  prctl(PR_SET_THP_DISABLE, 1, 0, 0, 0);
+#endif
+}
+
 }  // namespace
 
 int main(int argc, char** argv) try {
   endWhenMemoryRunsOut();
+  chargeOnlyTouchedPages();
   const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   // Static, not on the stack: their 128 KiB would not fit a stack that
   // `ulimit -s` has made small, where union-find itself still runs.

@@ -11,7 +11,10 @@
 # a static busybox, cpio or the kernel package cannot be had.
 # UNION_FIND_VM_ACCEL=tcg or kvm chooses the accelerator; by default KVM is
 # tried where /dev/kvm can be opened, and TCG used if the guest does not
-# boot under it within a few seconds.
+# boot under it within a few seconds. UNION_FIND_VM_CASES, a shell pattern
+# without spaces, runs only the cases whose line in guest-init.sh's table
+# matches it (a case's name and its arguments, such as
+# '*watched*' or 'boundary*64'), to reproduce one of them quickly.
 set -eu
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -91,7 +94,7 @@ start_guest() {
   : >console.log
   timeout "$2" qemu-system-x86_64 -accel "$1" -m 2048 -smp 1 -nodefaults -no-reboot \
     -display none -serial file:console.log -kernel "$vmlinuz" -initrd initramfs.cpio \
-    -append "console=ttyS0 panic=-1 quiet" 2>qemu.log &
+    -append "console=ttyS0 panic=-1 quiet cases=${UNION_FIND_VM_CASES:-*}" 2>qemu.log &
   guest=$!
 }
 # Stopped with the test (a timeout, ^C), the script stops its guest too.

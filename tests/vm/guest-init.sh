@@ -312,6 +312,19 @@ zero_and_one() {
   fi
 }
 
+# What the kernel tells of the cgroup DIR, for a run in it that failed: its
+# memory.events, the most it was charged (memory.peak), what memory.stat
+# puts that charge down to, and the program's standard error, as lines for
+# the host.
+memory_report() {
+  echo "vm:   memory.events: $(tr '\n' ' ' <$1/memory.events)"
+  echo "vm:   memory.max $(cat $1/memory.max), memory.peak $(cat $1/memory.peak 2>/dev/null)," \
+    "memory.current $(cat $1/memory.current)"
+  echo "vm:   memory.stat: $(grep -E '^(anon|file|kernel|kernel_stack|pagetables|percpu|sock|shmem|slab|file_mapped|active_file|inactive_file) ' \
+    $1/memory.stat | tr '\n' ' ')"
+  echo "vm:   standard error: $(head -c 400 /tmp/err | tr '\n' ' ')"
+}
+
 # Input far longer than union-find-explore's log of operations can hold in
 # MIB mebibytes laid out as LAYOUT, of KIND: "pairs" (a plain pair a line,
 # --quiet), "finds" (a command a line, --quiet) or "watched pairs" (every
@@ -319,10 +332,10 @@ zero_and_one() {
 # before it grows: it stops, and the run goes on to its summary with status
 # 0 and nothing on standard error, compare saying how much it replays. Never
 # a kill; under memory.high never a crawl (the run is stopped after 60
-# seconds, where it takes a few).
+# seconds, where it takes a few), nor a charge above it (memory.peak).
 long_stream() {
   local layout=$1 limit=$(($2 * mib)) kind=$3 name="union-find-explore, $3 beyond the log, $1 $2 MiB"
-  local kills out=/tmp/out total=4000000 lines=4000000 argument=--quiet
+  local kills out=/tmp/out total=4000000 lines=4000000 argument=--quiet report
   make_cgroup $layout $limit
   kills=$(sed -n 's/^oom_kill //p' $made/memory.events)
   case $kind in
@@ -348,9 +361,12 @@ long_stream() {
   elif [ $out = /tmp/out ] &&
     ! grep -q "^compare: the log holds only the first [0-9]* of $total operations" /tmp/out; then
     outcome="compare did not say the log stopped: $(grep '^compare' /tmp/out | head -n 2 | tr '\n' ' ')"
+  elif [ $layout = high ] && [ "$(cat $leaf/memory.peak)" -gt $limit ]; then
+    outcome="charged above memory.high: a peak of $(cat $leaf/memory.peak) bytes"
   else
     outcome=runs
   fi
+  [ "$outcome" = runs ] || report=$(memory_report $leaf)
   remove_cgroup
   if [ "$outcome" = runs ] && [ $out = /dev/null ]; then
     ok "$name: summary reached"
@@ -359,6 +375,7 @@ long_stream() {
       sed 's/.* //') operations logged, summary reached"
   else
     fail "$name: $outcome"
+    echo "$report"
   fi
 }
 
@@ -399,28 +416,38 @@ long_line() {
 
 # ---- The table of cases ----
 
+# Runs the case "$@" where its line matches the shell pattern that the
+# kernel's command line gives as cases= (boot-guest.sh's
+# UNION_FIND_VM_CASES), every case where it gives none.
+selected=$(sed -n 's/^\(.* \)*cases=\([^ ]*\).*/\2/p' /proc/cmdline)
+run() {
+  case "$*" in
+  ${selected:-*}) "$@" ;;
+  esac
+}
+
 # Every program in /programs meets the check's cases at a small limit; the
 # boundaries at 256 MiB and 1 GiB, with the floor the documents give, and the
 # file cache are the union-find program's.
 for program in $(cat /programs); do
-  boundary $program max 64
-  boundary $program ancestor 64
-  boundary $program high 64
-  boundary $program ..b 64
-  shared_memory $program 64
-  zero_and_one $program 64
+  run boundary $program max 64
+  run boundary $program ancestor 64
+  run boundary $program high 64
+  run boundary $program ..b 64
+  run shared_memory $program 64
+  run zero_and_one $program 64
 done
-boundary union-find max 256 98.5
-boundary union-find max 1024 98.5
-file_cache union-find 256 25000000
+run boundary union-find max 256 98.5
+run boundary union-find max 1024 98.5
+run file_cache union-find 256 25000000
 for layout in max ancestor high; do
-  long_stream $layout 16 pairs
+  run long_stream $layout 16 pairs
 done
-long_stream max 16 finds
-long_stream high 16 finds
-long_stream max 16 "watched pairs"
-long_line max 16
-long_line high 16
+run long_stream max 16 finds
+run long_stream high 16 finds
+run long_stream max 16 "watched pairs"
+run long_line max 16
+run long_line high 16
 
 echo "vm: end $passed $failed"
 poweroff -f
