@@ -332,15 +332,18 @@ memory_report() {
 # before it grows: it stops, and the run goes on to its summary with status
 # 0 and nothing on standard error, compare saying how much it replays. Never
 # a kill; under memory.high never a crawl (the run is stopped after 60
-# seconds, where it takes a few), nor a charge above it (memory.peak).
+# seconds, where it takes a few), nor a charge above it (memory.peak). A
+# watched run, which draws every step and meets no memory.high, is given
+# 240 seconds: on an emulated guest beside other work it has taken more
+# than 60.
 long_stream() {
   local layout=$1 limit=$(($2 * mib)) kind=$3 name="union-find-explore, $3 beyond the log, $1 $2 MiB"
-  local kills out=/tmp/out total=4000000 lines=4000000 argument=--quiet report
+  local kills out=/tmp/out total=4000000 lines=4000000 argument=--quiet report seconds=60
   make_cgroup $layout $limit
   kills=$(sed -n 's/^oom_kill //p' $made/memory.events)
   case $kind in
   finds) total=2500001 ;;
-  "watched pairs") out=/dev/null argument=--color=never lines=2000000 ;;
+  "watched pairs") out=/dev/null argument=--color=never lines=2000000 seconds=240 ;;
   esac
   {
     if [ "$kind" = finds ]; then
@@ -349,13 +352,13 @@ long_stream() {
       echo 2 && yes "0 1" | head -n $lines
     fi
     echo compare
-  } | timeout 60 sh -c 'echo 0 >"$1/cgroup.procs" && exec /bin/union-find-explore "$2"' \
+  } | timeout $seconds sh -c 'echo 0 >"$1/cgroup.procs" && exec /bin/union-find-explore "$2"' \
     - "$leaf" "$argument" >$out 2>/tmp/err
   status=$?
   if [ "$(sed -n 's/^oom_kill //p' $made/memory.events)" != "$kills" ] || [ $status = 137 ]; then
     outcome=killed
   elif [ $status = 143 ]; then
-    outcome="not done after 60 s"
+    outcome="not done after $seconds s"
   elif [ $status != 0 ] || [ -s /tmp/err ]; then
     outcome="status $status: $(head -n 1 /tmp/err)"
   elif [ $out = /tmp/out ] &&
