@@ -195,6 +195,19 @@ std::vector<Operation> randomOperations(std::mt19937& random, int n) {
   return ops;
 }
 
+// A round's random operations; in every other round each links neighbours
+// (i + 1, i) instead, which grows chains.
+std::vector<Operation> roundOperations(std::mt19937& random, int n, int round) {
+  std::vector<Operation> ops = randomOperations(random, n);
+  if (round % 2 == 1) {
+    for (Operation& op : ops) {
+      op.b = op.a;
+      op.a = std::min(op.a + 1, n - 1);
+    }
+  }
+  return ops;
+}
+
 std::string describe(int n, const std::vector<Operation>& ops) {
   std::string text = std::to_string(n) + " nodes:";
   for (const Operation& op : ops) {
@@ -409,13 +422,7 @@ TEST(BaselinePropertyTest, TheTallestTreeEverIsTheTallestAtAnyMoment) {
   std::mt19937 random(20261223);
   for (int round = 0; round < 400; ++round) {
     const int n = std::uniform_int_distribution<int>(1, 40)(random);
-    std::vector<Operation> ops = randomOperations(random, n);
-    if (round % 2 == 1) {
-      for (Operation& op : ops) {
-        op.b = op.a;
-        op.a = std::min(op.a + 1, n - 1);
-      }
-    }
+    const std::vector<Operation> ops = roundOperations(random, n, round);
     SCOPED_TRACE(describe(n, ops));
     for (const Rules& rules : kRules) {
       const Strategy strategy = rules.strategy;
@@ -445,13 +452,7 @@ TEST(KeptTallestPropertyTest, IsTheTallestTreeMeasuredAnewAfterEveryOperation) {
   std::mt19937 random(20261224);
   for (int round = 0; round < 400; ++round) {
     const int n = std::uniform_int_distribution<int>(1, 40)(random);
-    std::vector<Operation> ops = randomOperations(random, n);
-    if (round % 2 == 1) {
-      for (Operation& op : ops) {
-        op.b = op.a;
-        op.a = std::min(op.a + 1, n - 1);
-      }
-    }
+    const std::vector<Operation> ops = roundOperations(random, n, round);
     const bool jumps = round % 3 == 2;
     SCOPED_TRACE(describe(n, ops));
     for (const Rules& rules : kRules) {
